@@ -1,0 +1,30 @@
+// Public API list prices of the known models.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "core/model/tokens.h"
+
+namespace brimwell {
+
+// Prices of one model for one prompt-size tier, in US dollars per million tokens.
+struct Rate {
+  double input = 0;
+  double read = 0;
+  double write = 0;
+  double longWrite = 0;
+  double output = 0;
+
+  // The row of the price table for `model` (exact, case-sensitive text) at a prompt of
+  // `prompt` tokens, or nothing when the model has no price. Allocates nothing.
+  static std::optional<Rate> lookup(std::string_view model, int64_t prompt);
+
+  // Dollars for `tokens` at this rate; reasoning costs nothing beyond its share of output.
+  double cost(const Tokens& tokens) const;
+
+  friend bool operator==(const Rate&, const Rate&) = default;
+};
+
+}  // namespace brimwell
