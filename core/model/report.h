@@ -1,0 +1,46 @@
+// Events aggregated over a calendar period that ends today.
+#pragma once
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "core/model/calendar.h"
+#include "core/model/event.h"
+#include "core/model/instant.h"
+#include "core/model/provider.h"
+#include "core/model/totals.h"
+
+namespace brimwell {
+
+// One time step of a report: an hour (one-day reports) or a calendar day.
+struct Bucket {
+  Instant id;                         // first instant of the step; also its identity
+  ProviderMap<Totals> byProvider;     // entries only for providers with events in the step
+  Totals total;
+
+  friend bool operator==(const Bucket&, const Bucket&) = default;
+};
+
+struct Report {
+  Totals total;
+  ProviderMap<Totals> byProvider;
+  std::unordered_map<ModelID, Totals> models;
+  std::vector<Bucket> buckets;  // every step of the period, ascending
+  Instant start;                // first instant of the period
+  Instant end;                  // start of the day after `now`
+
+  Report() = default;
+  // Aggregates `events` (any order) over the `days` calendar days ending with the day of
+  // `now` (1 or less: today, in hourly buckets; otherwise daily buckets), leaving out events
+  // of other providers when `filter` is given and events after `now`. Cannot fail.
+  Report(const std::vector<Event>& events, int days, std::optional<Provider> filter,
+         Instant now, const Calendar& calendar);
+
+  // This report narrowed to one provider; unchanged when `provider` is absent.
+  Report filtered(std::optional<Provider> provider) const;
+
+  friend bool operator==(const Report&, const Report&) = default;
+};
+
+}  // namespace brimwell
