@@ -9,7 +9,7 @@ packages=(
   # core libraries
   libsimdjson-dev libboost-json1.81-dev libssl-dev libicu-dev
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+  googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine time linux-perf
   # interface
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev
   libgl-dev libvulkan-dev

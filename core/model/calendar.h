@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/model/instant.h"
 
@@ -31,6 +32,11 @@ class Calendar {
   Instant addingDays(Instant t, int days) const;
   // `t` moved by whole hours of elapsed time.
   Instant addingHours(Instant t, int hours) const;
+  // The first instants of the calendar days from the day holding `from` up to, not including,
+  // `until`, ascending. Each is a true start of day even after a day whose midnight was
+  // skipped by a DST change. One ICU calendar serves the whole row, which makes it the cheap
+  // way to lay out the daily buckets of a report.
+  std::vector<Instant> dayStarts(Instant from, Instant until) const;
 
   std::string zoneId() const;
 

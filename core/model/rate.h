@@ -27,4 +27,20 @@ struct Rate {
   friend bool operator==(const Rate&, const Rate&) = default;
 };
 
+// Every row of one model in the price table: `lower` up to a prompt of `bound` tokens,
+// `higher` above it. A one-row model has an unreachable bound.
+struct RateTiers {
+  Rate lower;
+  Rate higher;
+  int64_t bound = 0;
+
+  // The entry for `model` (exact, case-sensitive text), or null when the model has no price.
+  // Points into the built-in table, which lives as long as the program. Allocates nothing.
+  // Lets a caller that prices many events of one model match the text once.
+  static const RateTiers* find(std::string_view model);
+
+  // The row for a prompt of `prompt` tokens: the bound itself takes the lower row.
+  constexpr const Rate& at(int64_t prompt) const { return prompt > bound ? higher : lower; }
+};
+
 }  // namespace brimwell

@@ -32,8 +32,10 @@ struct Report {
 
   Report() = default;
   // Aggregates `events` (any order) over the `days` calendar days ending with the day of
-  // `now` (1 or less: today, in hourly buckets; otherwise daily buckets), leaving out events
-  // of other providers when `filter` is given and events after `now`. Cannot fail.
+  // `now` (1: today, in hourly buckets; 0 or less: today, in one daily bucket; otherwise
+  // daily buckets), leaving out events of other providers when `filter` is given and events
+  // after `now`. Days are bounded by their true starts in `calendar`, also where a DST change
+  // skips midnight. Prices each counted event once. Cannot fail; allocates nothing per event.
   Report(const std::vector<Event>& events, int days, std::optional<Provider> filter,
          Instant now, const Calendar& calendar);
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/model/event.h"
+#include "core/model/saturating.h"
 #include "core/model/tokens.h"
 
 namespace brimwell {
@@ -19,7 +20,18 @@ struct Totals {
   void add(const Event& event) { add(event, event.estimate()); }
   // Adds one event whose estimate the caller already worked out (reports price each event
   // once and add it to several sums).
-  void add(const Event& event, std::optional<double> estimate);
+  // Token counts, `unknown` and `requests` stop at the signed 64-bit bounds. Inline: reports
+  // call it five times for every event they count.
+  void add(const Event& event, std::optional<double> estimate) {
+    tokens += event.tokens;
+    requests = saturatingAdd(requests, 1);
+    if (estimate) {
+      dollars += *estimate;
+    } else {
+      unknown = saturatingAdd(unknown, event.tokens.total());
+    }
+  }
+  // Adds another sum, field by field (saturating like `add`).
   void include(const Totals& other);
 
   friend bool operator==(const Totals&, const Totals&) = default;
