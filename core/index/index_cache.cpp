@@ -1,0 +1,232 @@
+// The index cache's four operations on disk: create, load, store atomically, prune.
+#include "core/index/index_cache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/index/cache_codec.h"
+
+namespace brimwell {
+namespace {
+
+constexpr std::string_view kExtension = ".counts";
+
+// Closes a file descriptor when the scope ends.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The whole content of a regular file; false for anything else or on a read error.
+bool readRegularFile(const std::filesystem::path& path, std::string& out) {
+  // O_NONBLOCK so that a FIFO lying under a cache name fails the type check below instead of
+  // waiting for a writer; it changes nothing for a regular file.
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (file.get() < 0) return false;
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  // One byte beyond the size seen, so that the usual read finds the end in the same buffer.
+  out.resize(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t length = 0;
+  for (;;) {
+    if (length == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::read(file.get(), out.data() + length, out.size() - length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    length += static_cast<std::size_t>(n);
+  }
+  out.resize(length);
+  return true;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The identity a cache file name stands for: "<hex>.counts", the hex in either case with an
+// optional leading '+', fitting 64 bits. Nothing for any other name.
+std::optional<uint64_t> identityOfName(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || name.substr(dot) != kExtension) return std::nullopt;
+  std::string_view stem = name.substr(0, dot);
+  if (stem.starts_with('+')) stem.remove_prefix(1);
+  uint64_t identity = 0;
+  const char* last = stem.data() + stem.size();
+  const auto [end, error] = std::from_chars(stem.data(), last, identity, 16);
+  if (stem.empty() || error != std::errc{} || end != last) return std::nullopt;
+  return identity;
+}
+
+bool isDirectory(const char* path) {
+  struct stat info {};
+  return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+IndexCache::IndexCache(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+bool IndexCache::createDirectory() const {
+  if (directory_.empty()) return false;
+  try {
+    std::filesystem::path prefix;
+    for (const std::filesystem::path& part : directory_) {
+      if (part.empty()) continue;  // the element after a trailing separator
+      prefix /= part;
+      if (::mkdir(prefix.c_str(), 0700) == 0) {
+        // The umask may have taken bits from the new directory; owner-only access is exact.
+        if (::chmod(prefix.c_str(), 0700) != 0) return false;
+      } else if (!isDirectory(prefix.c_str())) {
+        return false;
+      }
+    }
+    return isDirectory(directory_.c_str());
+  } catch (...) {  // only allocation failures reach here
+    return false;
+  }
+}
+
+std::string IndexCache::fileName(uint64_t identity) {
+  char digits[16];
+  const auto result = std::to_chars(digits, digits + sizeof digits, identity, 16);
+  std::string name(digits, result.ptr);
+  name += kExtension;
+  return name;
+}
+
+std::filesystem::path IndexCache::fileFor(uint64_t identity) const {
+  return directory_ / fileName(identity);
+}
+
+std::optional<FileState> IndexCache::load(uint64_t identity, Provider provider) const {
+  if (directory_.empty()) return std::nullopt;
+  try {
+    std::optional<FileState> state;
+    {
+      std::string bytes;
+      if (!readRegularFile(fileFor(identity), bytes)) return std::nullopt;
+      state = decodeFileState(bytes);
+    }
+    if (!state || !state->isValid(provider)) return std::nullopt;
+    return state;
+  } catch (...) {  // only allocation failures reach here
+    return std::nullopt;
+  }
+}
+
+bool IndexCache::store(uint64_t identity, const FileState& state) const {
+  try {
+    const std::optional<std::string> bytes = encodeFileState(state);
+    return bytes && write(identity, *bytes);
+  } catch (...) {  // only allocation failures reach here
+    return false;
+  }
+}
+
+bool IndexCache::write(uint64_t identity, std::string_view bytes) const {
+  if (directory_.empty()) return false;
+  try {
+    const std::filesystem::path target = fileFor(identity);
+    // The temporary file ends in ".tmp", not ".counts", so that a prune (perhaps by another
+    // process sharing the directory) never takes it for a cache file. mkostemps creates it
+    // with mode 0600; a umask can only take bits away from that.
+    std::string temporary = target.native() + ".XXXXXX.tmp";
+    const int fd = ::mkostemps(temporary.data(), 4, O_CLOEXEC);
+    if (fd < 0) return false;
+    bool written = writeAll(fd, bytes);
+    written = ::close(fd) == 0 && written;
+    if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
+  } catch (...) {  // only allocation failures reach here
+    return false;
+  }
+}
+
+std::optional<std::unordered_set<uint64_t>> IndexCache::identities() const {
+  if (directory_.empty()) return std::nullopt;
+  DIR* listing = ::opendir(directory_.c_str());
+  if (!listing) return std::nullopt;
+  std::optional<std::unordered_set<uint64_t>> result;
+  try {
+    result.emplace();
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(listing);
+      if (!entry) {
+        if (errno != 0) result.reset();
+        break;
+      }
+      if (const auto identity = identityOfName(entry->d_name)) result->insert(*identity);
+    }
+  } catch (...) {  // only allocation failures reach here
+    result.reset();
+  }
+  ::closedir(listing);
+  return result;
+}
+
+void IndexCache::prune(const std::unordered_set<uint64_t>& keep) const {
+  if (directory_.empty()) return;
+  const int fd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return;
+  }
+  try {
+    // Decide only once the whole listing has been read: a listing that fails half-way deletes
+    // nothing.
+    std::vector<std::string> stale;
+    bool listed = false;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(listing);
+      if (!entry) {
+        listed = errno == 0;
+        break;
+      }
+      const auto identity = identityOfName(entry->d_name);
+      if (identity && !keep.contains(*identity)) stale.emplace_back(entry->d_name);
+    }
+    if (!listed) stale.clear();
+    for (const std::string& name : stale) {
+      // Not following links: a symbolic link is not a regular file and is left alone, as are
+      // directories and special files.
+      struct stat info {};
+      if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+        ::unlinkat(fd, name.c_str(), 0);
+      }
+    }
+  } catch (...) {  // only allocation failures reach here
+  }
+  ::closedir(listing);
+}
+
+}  // namespace brimwell

@@ -1,0 +1,70 @@
+// The on-disk index cache: one JSON file of reader state per session file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "core/model/provider.h"
+#include "core/readers/file_state.h"
+
+namespace brimwell {
+
+// A directory holding, for each session file, its FileState in a file named by the session
+// file's identity in lower-case hexadecimal followed by ".counts". The cache only saves work:
+// no operation throws or says why it failed, and every failure means the session file is read
+// again from its start. Operations are not synchronised with each other; the index calls them
+// under its lock. Two processes sharing a directory stay consistent through the atomic store.
+// An empty path names no directory: every operation on it fails, none touches the working
+// directory.
+class IndexCache {
+ public:
+  explicit IndexCache(std::filesystem::path directory);
+
+  const std::filesystem::path& directory() const { return directory_; }
+
+  // Creates the directory and every missing parent. Each directory created here gets mode 0700
+  // exactly, whatever the umask; existing ones are left as they are. True when the directory
+  // exists afterwards.
+  bool createDirectory() const;
+
+  // "<identity in lower-case hex, no leading zeros>.counts": 0 gives "0.counts", 255
+  // "ff.counts".
+  static std::string fileName(uint64_t identity);
+  // The cache file of a session file: the directory plus fileName(identity).
+  std::filesystem::path fileFor(uint64_t identity) const;
+
+  // The state cached for the session file `identity` of `provider`, or nothing when the cache
+  // file is missing, not a regular file (a symbolic link is not followed), unreadable, not a
+  // complete and well-typed state, or fails FileState::isValid(provider). The file's bytes and
+  // the parse are released before returning.
+  std::optional<FileState> load(uint64_t identity, Provider provider) const;
+
+  // Writes `state` as the cache file of `identity`, atomically: a reader sees the old content
+  // or the new, never a part. The new file has mode 0600. False, with the previous file (if
+  // any) untouched and no temporary file left, when the state cannot be encoded (a non-finite
+  // double) or the write fails. No fsync: a file torn by a crash fails to load and is rebuilt.
+  bool store(uint64_t identity, const FileState& state) const;
+  // The second half of `store`: puts already encoded bytes in place, atomically. Safe to
+  // call from several threads for different identities.
+  bool write(uint64_t identity, std::string_view bytes) const;
+
+  // The identities that have a cache file (any entry named "<hex>.counts"), or nothing when
+  // the directory cannot be listed. Lets a refresh skip loads that cannot succeed.
+  std::optional<std::unordered_set<uint64_t>> identities() const;
+
+  // Deletes every regular file directly in the directory whose name is "<hex>.counts" for an
+  // identity not in `keep`. Names with another extension, names whose stem is empty or not a
+  // 64-bit hexadecimal number (digits, a-f, A-F, an optional leading '+'), directories and
+  // symbolic links are never touched. Does nothing when the directory cannot be listed;
+  // a failed deletion is ignored.
+  void prune(const std::unordered_set<uint64_t>& keep) const;
+
+ private:
+  std::filesystem::path directory_;
+};
+
+}  // namespace brimwell
