@@ -1,16 +1,37 @@
 // Entry point: the verify command, or the desktop interface.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string_view>
+
+#include "app/verify.h"
 
 namespace brimwell {
 // The application identifier; it names the folder of the index cache.
 const char* productID = nullptr;
 }  // namespace brimwell
 
+namespace {
+
+// The user's home as the desktop reports it: $HOME, else the password database.
+std::filesystem::path homeDirectory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr) return entry->pw_dir;
+  return "/";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   brimwell::productID = "app.ashcombe.quillmere";
   if (argc == 3 && std::string_view(argv[1]) == "--verify") {
-    std::puts("The verify command is not built yet.");
+    std::error_code error;
+    auto cache = std::filesystem::absolute(argv[2], error);
+    if (error) cache = argv[2];
+    brimwell::audit(homeDirectory(), cache, stdout);
     return 0;
   }
   std::puts("The Brimwell interface is not built yet.");

@@ -1,0 +1,52 @@
+// The writer thread of the index cache.
+#include "core/index/cache_writer.h"
+
+#include <system_error>
+
+namespace brimwell {
+
+CacheWriter::CacheWriter(const IndexCache& cache) : cache_(cache) {
+  try {
+    for (int i = 0; i < 2; ++i) threads_.emplace_back([this] { run(); });
+  } catch (const std::system_error&) {
+    // Fewer threads to spare; with none, submit() writes on the caller's thread.
+  }
+}
+
+CacheWriter::~CacheWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  changed_.notify_all();
+  for (auto& thread : threads_) thread.join();
+}
+
+void CacheWriter::submit(uint64_t identity, std::string bytes) {
+  if (threads_.empty()) {
+    cache_.write(identity, bytes);
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return queuedBytes_ < kMaxQueuedBytes; });
+  queuedBytes_ += bytes.size();
+  queue_.emplace_back(identity, std::move(bytes));
+  changed_.notify_all();
+}
+
+void CacheWriter::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    auto [identity, bytes] = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    cache_.write(identity, bytes);
+    lock.lock();
+    queuedBytes_ -= bytes.size();
+    changed_.notify_all();
+  }
+}
+
+}  // namespace brimwell

@@ -1,0 +1,45 @@
+// Puts encoded cache files in place on a thread of their own while reading goes on.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/index/index_cache.h"
+
+namespace brimwell {
+
+// Creating and renaming files in one directory serialises in the kernel, so many readers
+// storing at once only wait on each other; two writer threads keep that off their path
+// (more contend, one cannot keep up with eight readers). The destructor waits for every write.
+class CacheWriter {
+ public:
+  explicit CacheWriter(const IndexCache& cache);
+  ~CacheWriter();
+  CacheWriter(const CacheWriter&) = delete;
+  CacheWriter& operator=(const CacheWriter&) = delete;
+
+  // Queues the encoded state of `identity`. Blocks while too many bytes wait, so memory
+  // stays bounded when the disk is slower than the readers. Thread-safe.
+  void submit(uint64_t identity, std::string bytes);
+
+ private:
+  void run();
+
+  static constexpr size_t kMaxQueuedBytes = 8 << 20;
+
+  const IndexCache& cache_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::pair<uint64_t, std::string>> queue_;
+  size_t queuedBytes_ = 0;
+  bool closing_ = false;
+  std::vector<std::thread> threads_;  // last: start once everything above exists
+};
+
+}  // namespace brimwell

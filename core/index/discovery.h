@@ -1,0 +1,24 @@
+// Finds the session files of both tools under a home directory.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "core/index/input.h"
+
+namespace brimwell {
+
+struct Discovery {
+  std::vector<Input> inputs;  // root order, then name order within each directory
+  int64_t skipped = 0;        // roots not walked and directories that could not be listed
+};
+
+// Walks ".codex/sessions", ".codex/archived_sessions" and ".claude/projects" under `home`.
+// A missing root is ignored; a root that is, or lies under, a symbolic link inside the home
+// is counted in `skipped` and not walked. Hidden entries are skipped with everything below
+// them, symbolic links are never followed, and only regular files named "*.jsonl" are kept.
+// Directories are listed by up to `threads` threads; the result is the same for any number.
+// Never fails: every problem shows in `skipped`.
+Discovery discover(const std::filesystem::path& home, unsigned threads = 1);
+
+}  // namespace brimwell

@@ -1,0 +1,57 @@
+// The usage index: finds the session files, reads what is new, returns a Snapshot.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "core/index/claude_plan_source.h"
+#include "core/index/snapshot.h"
+#include "core/readers/file_state.h"
+
+namespace brimwell {
+
+class IndexCache;
+
+class UsageIndex {
+ public:
+  // Receives the fraction (0...1) of the discovered bytes processed so far.
+  using Progress = std::function<void(double)>;
+
+  // Stores the locations only; touches no file. Without `cache` nothing is persisted.
+  // `threads` bounds how many files are read at once (0: one per core).
+  UsageIndex(std::filesystem::path home, std::optional<std::filesystem::path> cache,
+             unsigned threads = 0);
+  ~UsageIndex();
+  UsageIndex(const UsageIndex&) = delete;
+  UsageIndex& operator=(const UsageIndex&) = delete;
+
+  // Brings the index up to date with the files under the home and returns the result.
+  // `rebuild` forgets every per-file state and reads everything again. Blocks the caller;
+  // safe from any thread (calls are serialised). Never fails: unreadable roots and files
+  // show in `skipped`, undecodable lines in `invalid`. `progress` runs on the calling
+  // thread under the index's lock, at most once per 3% of the bytes; it must not call back
+  // into the index.
+  Snapshot refresh(bool rebuild, const Progress& progress = {});
+
+ private:
+  struct Job;
+  void runJob(Job& job, class SessionFileReader& reader, class CacheWriter* writer) const;
+
+  std::mutex lock_;
+  std::filesystem::path home_;
+  std::unique_ptr<IndexCache> cache_;
+  unsigned threads_;
+  std::unordered_map<uint64_t, FileState> files_;
+  std::shared_ptr<std::vector<Event>> combined_;
+  uint64_t revision_ = 0;
+  bool hasScanned_ = false;
+  ClaudePlanSource claudePlan_;
+};
+
+}  // namespace brimwell
