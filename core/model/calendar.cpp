@@ -1,8 +1,13 @@
 // Calendar arithmetic on ICU: one short-lived ICU calendar per operation.
 #include "core/model/calendar.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 #include <mutex>
+
+#include <unistd.h>
 
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -60,9 +65,21 @@ class Scratch {
 Calendar::Calendar(std::shared_ptr<const icu::TimeZone> zone) : zone_(std::move(zone)) {}
 
 Calendar Calendar::current() {
+  // ICU reads the target of /etc/localtime once per process and keeps it, so when TZ is not
+  // set the link is read here on every call: a zone changed in the system settings is then
+  // seen at once. Whatever ICU detects from TZ or elsewhere stays the fallback.
+  if (std::getenv("TZ") == nullptr) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink("/etc/localtime", target, sizeof target - 1);
+    if (length > 0) {
+      const std::string_view link(target, static_cast<size_t>(length));
+      constexpr std::string_view marker = "zoneinfo/";
+      if (const size_t at = link.rfind(marker); at != std::string_view::npos) {
+        if (auto calendar = named(link.substr(at + marker.size()))) return *calendar;
+      }
+    }
+  }
   std::lock_guard lock(hostZoneMutex);
-  // Detected afresh on every call, so a change of TZ or of /etc/localtime is seen; ICU's
-  // cached default zone would not notice either.
   return Calendar(std::shared_ptr<const icu::TimeZone>(icu::TimeZone::detectHostTimeZone()));
 }
 

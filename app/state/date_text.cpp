@@ -1,0 +1,87 @@
+// Remaining-time texts, and fixed-pattern dates through a per-thread formatter cache.
+#include "app/state/date_text.h"
+
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include "core/model/calendar.h"
+
+namespace brimwell {
+namespace {
+
+struct CachedFormatter {
+  std::unique_ptr<icu::SimpleDateFormat> formatter;  // null when ICU rejected the pattern
+  std::string zone;                                  // the zone it is set to
+};
+
+// Formatters are costly to create and views format dates on every redraw; ICU formatters
+// carry mutable state, so each thread has its own.
+std::unordered_map<std::string, CachedFormatter>& threadFormatters() {
+  thread_local std::unordered_map<std::string, CachedFormatter> formatters;
+  return formatters;
+}
+
+std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& id) {
+  return std::unique_ptr<icu::TimeZone>(
+      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)));
+}
+
+// "2d 5h", or "2d" when the smaller unit is zero.
+std::string twoUnits(int64_t large, char largeUnit, int64_t small, char smallUnit) {
+  std::string text = std::to_string(large);
+  text += largeUnit;
+  if (small != 0) {
+    text += ' ';
+    text += std::to_string(small);
+    text += smallUnit;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string remaining(Instant target, Instant current) {
+  const double seconds = target.seconds - current.seconds;
+  if (!std::isfinite(seconds) || seconds >= 0x1p63) return "\u2014";
+  const auto minutes = static_cast<int64_t>(std::ceil(std::max(seconds, 0.0) / 60));
+  const int64_t days = minutes / 1440;
+  const int64_t hours = minutes / 60 - days * 24;
+  if (minutes >= 1440) return twoUnits(days, 'd', hours, 'h');
+  if (hours < 1) return twoUnits(minutes % 60, 'm', 0, 'm');
+  return twoUnits(hours, 'h', minutes % 60, 'm');
+}
+
+std::string formatted(Instant date, std::string_view pattern) {
+  std::string key = "Brimwell.date.";
+  key += pattern;
+  CachedFormatter& cached = threadFormatters()[key];
+  // The system zone is read on every call so that a formatter follows a change of it.
+  const std::string zone = Calendar::current().zoneId();
+  if (!cached.formatter) {
+    UErrorCode status = U_ZERO_ERROR;
+    const auto text = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size())));
+    auto formatter =
+        std::make_unique<icu::SimpleDateFormat>(text, icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status)) return {};
+    cached.formatter = std::move(formatter);
+  }
+  if (cached.zone != zone) {
+    cached.formatter->adoptTimeZone(zoneNamed(zone).release());
+    cached.zone = zone;
+  }
+  icu::UnicodeString text;
+  cached.formatter->format(date.unixSeconds() * 1000, text);
+  std::string result;
+  text.toUTF8String(result);
+  return result;
+}
+
+size_t cachedDateFormatters() { return threadFormatters().size(); }
+
+}  // namespace brimwell

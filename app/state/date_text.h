@@ -1,0 +1,24 @@
+// Durations and dates as the interface shows them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/model/instant.h"
+
+namespace brimwell {
+
+// Time left from `current` until `target` in whole minutes, rounded up: "45m", "3h 20m",
+// "2d 5h"; "0m" once the target has passed; "—" when the target is not a finite time.
+std::string remaining(Instant target, Instant current);
+
+// `date` in a fixed Unicode date pattern ("h:mm a" → "3:05 PM", "yyyy-MM-dd"), in the
+// en_US_POSIX locale and the system time zone as it is at the moment of the call. Each
+// thread keeps its own formatter per pattern, so any thread may call it.
+std::string formatted(Instant date, std::string_view pattern);
+
+// How many date formatters the calling thread holds.
+size_t cachedDateFormatters();
+
+}  // namespace brimwell

@@ -1,0 +1,37 @@
+// Building the period reports and checking whether they are still current.
+#include "app/state/menu_reports.h"
+
+namespace brimwell {
+
+MenuReports::MenuReports(const std::vector<Event>& events, Instant now)
+    : MenuReports(events, now, Calendar::current()) {}
+
+MenuReports::MenuReports(const std::vector<Event>& events, Instant now, const Calendar& calendar)
+    : today(events, 1, std::nullopt, now, calendar),
+      week(events, 7, std::nullopt, now, calendar),
+      month(events, 30, std::nullopt, now, calendar),
+      quarter(events, 90, std::nullopt, now, calendar),
+      timeZone(calendar.zoneId()),
+      timestamp(now) {
+  // Reports stop at `now`; an event stamped later (a clock ahead of ours) must be counted
+  // once it is due, so the earliest such time ends the validity of these reports.
+  for (const Event& event : events) {
+    if (now < event.time && (!nextEvent || event.time < *nextEvent)) nextEvent = event.time;
+  }
+}
+
+bool MenuReports::valid(Instant date) const { return valid(date, Calendar::current()); }
+
+bool MenuReports::valid(Instant date, const Calendar& current) const {
+  if (date < timestamp) return false;     // the clock was set back
+  if (!(date < today.end)) return false;  // past the next local midnight
+  if (current.zoneId() != timeZone) return false;
+  return !nextEvent || date < *nextEvent;
+}
+
+Report MenuReports::dashboard(int days, std::optional<Provider> provider) const {
+  const Report& chosen = days == 1 ? today : days == 7 ? week : days == 30 ? month : quarter;
+  return chosen.filtered(provider);
+}
+
+}  // namespace brimwell

@@ -1,0 +1,49 @@
+// The four period reports built together after a refresh, and how long they stay correct.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/calendar.h"
+#include "core/model/event.h"
+#include "core/model/instant.h"
+#include "core/model/provider.h"
+#include "core/model/report.h"
+
+namespace brimwell {
+
+// An immutable value: today (hourly), 7, 30 and 90 days (daily), all for both providers, so
+// that switching a period or a provider filter only picks and narrows a report instead of
+// going over the events again.
+struct MenuReports {
+  Report today;
+  Report week;
+  Report month;
+  Report quarter;                    // the dashboard's 90 days
+  std::string timeZone;              // zone of the calendar the reports were built in
+  Instant timestamp;                 // the `now` they were built for
+  std::optional<Instant> nextEvent;  // earliest event time after `timestamp`, if any
+
+  // Four empty reports laid out for the current time; what a store shows before any refresh.
+  MenuReports() : MenuReports({}, Instant::now()) {}
+  // Builds the four reports over `events` (any order) at `now` in the user's current
+  // calendar. Expensive for a long history: meant for a background thread.
+  MenuReports(const std::vector<Event>& events, Instant now);
+  MenuReports(const std::vector<Event>& events, Instant now, const Calendar& calendar);
+
+  // Whether the reports still describe the world at `date`: the clock has not gone back,
+  // the day has not changed, the time zone is the same and no event that lay in the future
+  // has become due. Four comparisons (plus reading the system zone), cheap enough for a tick.
+  bool valid(Instant date) const;
+  // The same with `current` standing for the user's current calendar.
+  bool valid(Instant date, const Calendar& current) const;
+
+  // The report of a dashboard period (1, 7, 30; anything else is 90 days) narrowed to
+  // `provider`, or for both providers when it is absent.
+  Report dashboard(int days, std::optional<Provider> provider) const;
+
+  friend bool operator==(const MenuReports&, const MenuReports&) = default;
+};
+
+}  // namespace brimwell

@@ -1,0 +1,296 @@
+// The store's state machine: creation, ticks, refreshes and their publication, selections.
+#include "app/state/store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include "app/state/refresh_job.h"
+#include "app/state/serial_queue.h"
+#include "core/index/usage_index.h"
+
+namespace brimwell {
+namespace {
+
+// How long a refresh runs before it shows a progress indicator; a rebuild shows it at once.
+constexpr int kProgressDelayMs = 350;
+constexpr int kMinuteMs = 60'000;
+// A request to refresh "if needed" is dropped when the last refresh is this recent.
+constexpr double kFreshSeconds = 8;
+
+std::filesystem::path homeOf(const StoreEnvironment& environment) {
+  if (environment.home) return *environment.home;
+  return QFile::encodeName(QDir::homePath()).toStdString();
+}
+
+}  // namespace
+
+Store::Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
+             StoreEnvironment environment, QObject* parent)
+    : QObject(parent),
+      m_env(std::move(environment)),
+      m_preferences(preferences),
+      m_index(std::make_shared<UsageIndex>(homeOf(m_env), std::move(cache))),
+      m_days(m_preferences.range().value_or(7)),
+      m_now(m_env.clock()),
+      m_menuReports({}, m_now, m_env.calendar()),
+      m_menuPeriod(m_preferences.menuPeriod()),
+      m_appearance(m_preferences.appearance()),
+      m_progressDelay(new QTimer(this)),
+      m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.quillmere.index"))) {
+  if (!m_env.refresh) {
+    m_env.refresh = [index = m_index](bool rebuild, const UsageIndex::Progress& progress) {
+      return index->refresh(rebuild, progress);
+    };
+  }
+  // Laid out for the stored period at once, so the dashboard never shows a row of buckets
+  // that does not match its period switcher.
+  m_selectedReport = m_menuReports.dashboard(m_days, m_filter);
+
+  m_progressDelay->setObjectName(QStringLiteral("progressDelay"));
+  m_progressDelay->setSingleShot(true);
+  connect(m_progressDelay, &QTimer::timeout, this, [this] {
+    if (m_loading) setShowRefreshProgress(true);
+  });
+}
+
+Store::~Store() {
+  // Joins the background thread before anything it may post to goes away.
+  m_queue.reset();
+}
+
+const Report& Store::menuReport() const {
+  switch (m_menuPeriod) {
+    case MenuPeriod::week:
+      return m_menuReports.week;
+    case MenuPeriod::month:
+      return m_menuReports.month;
+    case MenuPeriod::today:
+      break;
+  }
+  return m_menuReports.today;
+}
+
+bool Store::canExport() const {
+  return m_snapshot && m_selectedReport.total.requests > 0 && !m_exporting && !m_rebuilding;
+}
+
+void Store::start() {
+  refresh(false);
+  if (m_timer) return;
+  m_timer = new QTimer(this);
+  m_timer->setObjectName(QStringLiteral("minuteTimer"));
+  m_timer->setInterval(kMinuteMs);
+  // A few seconds either way do not matter; the system may group the wake-ups.
+  m_timer->setTimerType(Qt::VeryCoarseTimer);
+  connect(m_timer, &QTimer::timeout, this, [this] {
+    tick();
+    if (!m_preferences.manual()) refresh(false);
+  });
+  m_timer->start();
+}
+
+void Store::tick() {
+  setNow(m_env.clock());
+  if (!m_menuReports.valid(m_now, m_env.calendar())) reloadReport(std::nullopt);
+  redrawStatus();
+}
+
+void Store::refreshIfNeeded() {
+  tick();
+  if (m_preferences.manual()) return;
+  const Instant last = m_snapshot ? m_snapshot->date : Instant::distantPast();
+  if (m_now.seconds - last.seconds > kFreshSeconds) refresh(false);
+}
+
+void Store::refresh(bool rebuild) {
+  if (m_loading) {
+    m_rebuildRequested = m_rebuildRequested || rebuild;
+    return;
+  }
+  setLoading(true);
+  setRebuilding(rebuild);
+  setProgress(0);
+  // The first load has nothing on screen to keep; its own view shows the progress.
+  if (m_snapshot) m_progressDelay->start(rebuild ? 0 : kProgressDelayMs);
+
+  RefreshJob job{rebuild,
+                 !m_snapshot || rebuild,
+                 m_snapshot ? std::optional(m_snapshot->revision) : std::nullopt,
+                 m_menuReports,
+                 m_env.refresh,
+                 m_env.clock,
+                 m_env.calendar};
+  // The job runs on the queue's thread; it reaches the store only through queued calls,
+  // which the store's destructor (joining the thread first) keeps valid.
+  m_queue->submit([this, job = std::move(job)] {
+    RefreshResult result = job.run([this](double fraction) {
+      QMetaObject::invokeMethod(
+          this, [this, fraction] { setProgress(fraction); }, Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(
+        this, [this, result = std::move(result)]() mutable { publish(std::move(result)); },
+        Qt::QueuedConnection);
+  });
+}
+
+void Store::publish(RefreshResult result) {
+  m_progressDelay->stop();
+  setShowRefreshProgress(false);
+  setRebuilding(false);
+  m_snapshot = std::move(result.snapshot);
+  emit snapshotChanged();
+  setNow(result.finished);
+  if (result.prepared) reloadReport(std::move(result.prepared));
+  setLoading(false);
+  updateCanExport();
+  redrawStatus();
+  if (m_rebuildRequested) {
+    m_rebuildRequested = false;
+    refresh(true);
+  }
+}
+
+void Store::reloadReport(std::optional<MenuReports> prepared) {
+  if (prepared) {
+    m_menuReports = std::move(*prepared);
+  } else {
+    static const std::vector<Event> none;
+    m_menuReports =
+        MenuReports(m_snapshot ? m_snapshot->events.vector() : none, m_now, m_env.calendar());
+  }
+  emit menuReportsChanged();
+  emit menuReportChanged();
+  reloadDashboard();
+}
+
+void Store::reloadDashboard() {
+  m_selectedReport = m_menuReports.dashboard(m_days, m_filter);
+  emit selectedReportChanged();
+  updateCanExport();
+}
+
+void Store::setDays(int days) {
+  if (days == m_days || (days != 1 && days != 7 && days != 30 && days != 90)) return;
+  m_days = days;
+  m_preferences.setRange(days);
+  emit daysChanged();
+  reloadDashboard();
+}
+
+void Store::select(std::optional<Provider> provider) {
+  if (provider == m_filter) return;
+  setFilter(provider);
+  reloadDashboard();
+}
+
+void Store::setMenuPeriod(MenuPeriod period) {
+  if (period == m_menuPeriod) return;
+  m_menuPeriod = period;
+  m_preferences.setMenuPeriod(period);
+  emit menuPeriodChanged();
+  emit menuReportChanged();
+  redrawStatus();
+}
+
+void Store::setShowPreferences(bool shown) {
+  if (shown == m_showPreferences) return;
+  m_showPreferences = shown;
+  emit showPreferencesChanged();
+}
+
+void Store::setFilter(std::optional<Provider> provider) {
+  if (provider == m_filter) return;
+  m_filter = provider;
+  emit filterChanged();
+}
+
+void Store::setFailure(const QString& message) {
+  if (message == m_failure) return;
+  m_failure = message;
+  emit failureChanged();
+}
+
+void Store::setCost(bool cost) {
+  if (cost == m_cost) return;
+  m_cost = cost;
+  emit costChanged();
+}
+
+void Store::setAppearance(AppearanceMode mode) {
+  if (mode == m_appearance) return;
+  m_appearance = mode;
+  m_preferences.setAppearance(mode);
+  emit appearanceChanged();
+  if (applyAppearance) applyAppearance(mode);
+}
+
+void Store::setBar(int mode) {
+  if (mode == bar()) return;
+  m_preferences.setBar(mode);
+  emit barChanged();
+  redrawStatus();
+}
+
+void Store::setUsed(bool used) {
+  if (used == this->used()) return;
+  m_preferences.setUsed(used);
+  emit usedChanged();
+  redrawStatus();
+}
+
+void Store::setAuto(bool automatic) {
+  if (automatic == isAuto()) return;
+  m_preferences.setManual(!automatic);
+  emit autoChanged();
+}
+
+void Store::setLoading(bool loading) {
+  if (loading == m_loading) return;
+  m_loading = loading;
+  emit loadingChanged();
+}
+
+void Store::setRebuilding(bool rebuilding) {
+  if (rebuilding == m_rebuilding) return;
+  m_rebuilding = rebuilding;
+  emit rebuildingChanged();
+  updateCanExport();
+}
+
+void Store::setExporting(bool exporting) {
+  if (exporting == m_exporting) return;
+  m_exporting = exporting;
+  emit exportingChanged();
+  updateCanExport();
+}
+
+void Store::setShowRefreshProgress(bool shown) {
+  if (shown == m_showRefreshProgress) return;
+  m_showRefreshProgress = shown;
+  emit showRefreshProgressChanged();
+}
+
+void Store::setProgress(double fraction) {
+  if (fraction == m_progress) return;
+  m_progress = fraction;
+  emit progressChanged();
+}
+
+void Store::setNow(Instant now) {
+  if (now == m_now) return;
+  m_now = now;
+  emit nowChanged();
+}
+
+void Store::updateCanExport() {
+  if (canExport() == m_canExport) return;
+  m_canExport = !m_canExport;
+  emit canExportChanged();
+}
+
+void Store::redrawStatus() {
+  if (updateStatus) updateStatus();
+}
+
+}  // namespace brimwell

@@ -1,0 +1,211 @@
+// The observable application state: refresh scheduling, reports, preferences, export.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+#include "app/state/appearance_mode.h"
+#include "app/state/menu_period.h"
+#include "app/state/menu_reports.h"
+#include "app/state/preferences.h"
+#include "app/state/store_environment.h"
+#include "core/index/snapshot.h"
+#include "core/model/instant.h"
+#include "core/model/provider.h"
+#include "core/model/report.h"
+
+class QSettings;
+class QTimer;
+
+namespace brimwell {
+
+struct ExportJob;
+struct RefreshResult;
+class SerialQueue;
+class UsageIndex;
+
+// The one object every view and the status item read from and every command goes through.
+// It owns the usage index and the background queue "app.quillmere.index" that refreshes it,
+// publishes each refresh with freshly built reports, and holds the preferences and the
+// dashboard's selection. Everything here is called, read and notified on the main thread,
+// which never waits for the background work (except when the store is destroyed).
+class Store : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(std::optional<brimwell::Snapshot> snapshot READ snapshot NOTIFY snapshotChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+  Q_PROPERTY(bool rebuilding READ rebuilding NOTIFY rebuildingChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  Q_PROPERTY(bool showRefreshProgress READ showRefreshProgress NOTIFY showRefreshProgressChanged)
+  Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+  Q_PROPERTY(bool showPreferences READ showPreferences WRITE setShowPreferences NOTIFY
+                 showPreferencesChanged)
+  Q_PROPERTY(int days READ days WRITE setDays NOTIFY daysChanged)
+  Q_PROPERTY(
+      std::optional<brimwell::Provider> filter READ filter WRITE setFilter NOTIFY filterChanged)
+  Q_PROPERTY(brimwell::Instant now READ now NOTIFY nowChanged)
+  Q_PROPERTY(QString failure READ failure WRITE setFailure NOTIFY failureChanged)
+  Q_PROPERTY(bool cost READ cost WRITE setCost NOTIFY costChanged)
+  Q_PROPERTY(brimwell::Report selectedReport READ selectedReport NOTIFY selectedReportChanged)
+  Q_PROPERTY(brimwell::MenuReports menuReports READ menuReports NOTIFY menuReportsChanged)
+  Q_PROPERTY(
+      brimwell::MenuPeriod menuPeriod READ menuPeriod WRITE setMenuPeriod NOTIFY menuPeriodChanged)
+  Q_PROPERTY(brimwell::AppearanceMode appearance READ appearance WRITE setAppearance NOTIFY
+                 appearanceChanged)
+  Q_PROPERTY(brimwell::Report menuReport READ menuReport NOTIFY menuReportChanged)
+  Q_PROPERTY(int bar READ bar WRITE setBar NOTIFY barChanged)
+  Q_PROPERTY(bool used READ used WRITE setUsed NOTIFY usedChanged)
+  Q_PROPERTY(bool auto READ isAuto WRITE setAuto NOTIFY autoChanged)
+  Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged)
+
+ public:
+  // Answers a request for an export location: the chosen path, or nothing when cancelled.
+  using ExportLocationReply = std::function<void(std::optional<QString> path)>;
+
+  // `cache` is the index cache directory (absent: nothing persisted); `preferences` must
+  // outlive the store. Reads the preferences and lays out empty reports; starts nothing.
+  Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
+        StoreEnvironment environment = {}, QObject* parent = nullptr);
+  // Waits for a running refresh to finish, so that its thread never outlives the store.
+  ~Store() override;
+
+  // Installed by the shell; each does nothing until then.
+  std::function<void(AppearanceMode)> applyAppearance = [](AppearanceMode) {};
+  std::function<void()> show = [] {};
+  std::function<void()> updateStatus = [] {};
+  // Shows the save panel titled kExportPanelTitle with `proposedName`, restricted to CSV,
+  // and calls the reply on the main thread once the user has chosen or cancelled. Until it
+  // is installed every export is cancelled.
+  std::function<void(const QString& proposedName, ExportLocationReply reply)> chooseExportLocation =
+      [](const QString&, ExportLocationReply reply) { reply({}); };
+
+  const std::optional<Snapshot>& snapshot() const { return m_snapshot; }
+  bool loading() const { return m_loading; }
+  bool rebuilding() const { return m_rebuilding; }
+  bool exporting() const { return m_exporting; }
+  bool showRefreshProgress() const { return m_showRefreshProgress; }
+  double progress() const { return m_progress; }
+  bool showPreferences() const { return m_showPreferences; }
+  int days() const { return m_days; }
+  std::optional<Provider> filter() const { return m_filter; }
+  Instant now() const { return m_now; }
+  QString failure() const { return m_failure; }
+  bool cost() const { return m_cost; }
+  const Report& selectedReport() const { return m_selectedReport; }
+  const MenuReports& menuReports() const { return m_menuReports; }
+  MenuPeriod menuPeriod() const { return m_menuPeriod; }
+  AppearanceMode appearance() const { return m_appearance; }
+  // The today, week or month report, per the menu period.
+  const Report& menuReport() const;
+  int bar() const { return m_preferences.bar(); }
+  bool used() const { return m_preferences.used(); }
+  bool isAuto() const { return !m_preferences.manual(); }
+  // A snapshot with responses in the dashboard report, and no export or rebuild running.
+  bool canExport() const;
+
+  void setShowPreferences(bool shown);
+  // Sets the provider filter without reloading the dashboard; callers follow it with
+  // reloadDashboard(). select() does both.
+  void setFilter(std::optional<Provider> provider);
+  void setFailure(const QString& message);
+  void setCost(bool cost);
+  void setAppearance(AppearanceMode mode);
+  // Stores the status item mode and redraws the status item.
+  void setBar(int mode);
+  void setUsed(bool used);
+  // Stores "manual" as the opposite; starts and stops nothing by itself.
+  void setAuto(bool automatic);
+
+  // The first refresh and the minute timer. Called once, after the windows exist.
+  Q_INVOKABLE void start();
+  // Moves `now` to the current time, rebuilds the reports if they went stale, redraws the
+  // status item.
+  Q_INVOKABLE void tick();
+  // A tick, then a refresh unless refreshing is manual or the last one is 8 seconds old or
+  // less. For moments when the user is about to look.
+  Q_INVOKABLE void refreshIfNeeded();
+  // Starts a refresh on the background queue. While one runs a plain refresh is dropped
+  // and a rebuild (`rebuild`: ignore the index cache) runs once after it.
+  Q_INVOKABLE void refresh(bool rebuild = false);
+  // Installs `prepared`, or reports built now from the snapshot when it is absent, and the
+  // matching dashboard report.
+  void reloadReport(std::optional<MenuReports> prepared);
+  // The dashboard period: 1, 7, 30 or 90 days; other values are ignored.
+  Q_INVOKABLE void setDays(int days);
+  // The dashboard's provider filter (absent: both); not stored.
+  void select(std::optional<Provider> provider);
+  void setMenuPeriod(MenuPeriod period);
+  // Picks `selectedReport` for the current days and filter out of the period reports.
+  Q_INVOKABLE void reloadDashboard();
+  // Asks chooseExportLocation for a file, then writes the dashboard's usage there as CSV on
+  // a background thread; `exporting` is set meanwhile and `failure` tells of a write error.
+  Q_INVOKABLE void exportUsage();
+
+ signals:
+  void snapshotChanged();
+  void loadingChanged();
+  void rebuildingChanged();
+  void exportingChanged();
+  void showRefreshProgressChanged();
+  void progressChanged();
+  void showPreferencesChanged();
+  void daysChanged();
+  void filterChanged();
+  void nowChanged();
+  void failureChanged();
+  void costChanged();
+  void selectedReportChanged();
+  void menuReportsChanged();
+  void menuPeriodChanged();
+  void appearanceChanged();
+  void menuReportChanged();
+  void barChanged();
+  void usedChanged();
+  void autoChanged();
+  void canExportChanged();
+
+ private:
+  void publish(RefreshResult result);
+  void startExport(const ExportJob& job, const std::optional<QString>& path);
+  void setLoading(bool loading);
+  void setRebuilding(bool rebuilding);
+  void setExporting(bool exporting);
+  void setShowRefreshProgress(bool shown);
+  void setProgress(double fraction);
+  void setNow(Instant now);
+  void updateCanExport();
+  void redrawStatus();
+
+  StoreEnvironment m_env;
+  Preferences m_preferences;
+  std::shared_ptr<UsageIndex> m_index;
+
+  std::optional<Snapshot> m_snapshot;
+  bool m_loading = false;
+  bool m_rebuilding = false;
+  bool m_exporting = false;
+  bool m_showRefreshProgress = false;
+  double m_progress = 0;
+  bool m_showPreferences = false;
+  int m_days = 7;
+  std::optional<Provider> m_filter;
+  Instant m_now;
+  QString m_failure;  // empty: no message
+  bool m_cost = false;
+  MenuReports m_menuReports;
+  Report m_selectedReport;
+  MenuPeriod m_menuPeriod;
+  AppearanceMode m_appearance;
+  bool m_canExport = false;
+
+  QTimer* m_timer = nullptr;          // the minute timer, from start() on
+  QTimer* m_progressDelay = nullptr;  // active while the progress indicator is pending
+  bool m_rebuildRequested = false;
+  std::unique_ptr<SerialQueue> m_queue;
+};
+
+}  // namespace brimwell

@@ -1,0 +1,14 @@
+// Runs the application-state tests inside a Qt application, in a fixed time zone.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+  // Before anything reads the system zone: days, midnights and formatted dates of the tests
+  // are written for New York, whose daylight saving changes some tests cross on purpose.
+  setenv("TZ", "America/New_York", 1);
+  ::testing::InitGoogleTest(&argc, argv);
+  QCoreApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,190 @@
+// Exporting the dashboard's usage: the location request, the background write, failures.
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include "app/state/export_job.h"
+#include "app/state/store.h"
+#include "app/state/usage_csv.h"
+#include "tests/app/state/store_fixture.h"
+
+namespace brimwell {
+namespace {
+
+using testing::event;
+using testing::local;
+
+class StoreExportTest : public testing::StoreFixture {
+ protected:
+  StoreExportTest() {
+    index.set(
+        {event(local(2025, 3, 4, 9)), event(local(2025, 3, 2, 9), "gpt-6-luna", Provider::codex),
+         event(local(2025, 2, 1, 9))},
+        1);
+    makeStore();
+    refreshAndSettle();
+  }
+
+  // Answers the location request with `path` (nothing: cancel) and records the proposal.
+  void answerWith(std::optional<QString> path) {
+    store->chooseExportLocation = [this, path](const QString& proposed,
+                                               Store::ExportLocationReply reply) {
+      proposals.push_back(proposed);
+      reply(path);
+    };
+  }
+
+  void waitForExport() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !store->exporting(); }, 20'000));
+  }
+
+  static QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+  }
+
+  // What the dashboard selection exports, built directly.
+  std::string expected() const {
+    return csv(store->snapshot()->events.vector(), store->selectedReport().start, store->now(),
+               store->filter(), testing::newYork());
+  }
+
+  std::vector<QString> proposals;
+};
+
+TEST_F(StoreExportTest, WritesTheDashboardSelectionInTheBackground) {
+  const QString path = directory.filePath("usage.csv");
+  answerWith(path);
+  store->setFailure("an earlier message");
+  store->select(Provider::claude);
+  QSignalSpy exporting(store.get(), &Store::exportingChanged);
+
+  store->exportUsage();
+  EXPECT_TRUE(store->exporting()) << "the write has not reported back yet";
+  waitForExport();
+
+  EXPECT_EQ(proposals, std::vector<QString>{"Brimwell-2025-03-04-7d.csv"});
+  EXPECT_EQ(exporting.count(), 2);
+  const QByteArray written = contents(path);
+  EXPECT_EQ(written.toStdString(), expected());
+  EXPECT_TRUE(written.contains("2025-03-04,Claude Code,claude-opus-4-5,1,"));
+  EXPECT_FALSE(written.contains("Codex")) << "the provider filter applies";
+  EXPECT_FALSE(written.contains("2025-02-01")) << "only the dashboard period";
+  EXPECT_EQ(store->failure(), "an earlier message") << "success leaves the message alone";
+}
+
+TEST_F(StoreExportTest, ProposedNameCarriesThePeriod) {
+  answerWith(std::nullopt);
+  store->setDays(30);
+  store->exportUsage();
+  EXPECT_EQ(proposals, std::vector<QString>{"Brimwell-2025-03-04-30d.csv"});
+}
+
+TEST_F(StoreExportTest, CancellingChangesNothing) {
+  answerWith(std::nullopt);
+  QSignalSpy exporting(store.get(), &Store::exportingChanged);
+  QSignalSpy failure(store.get(), &Store::failureChanged);
+  store->exportUsage();
+  QTest::qWait(50);
+  EXPECT_EQ(proposals.size(), 1u);
+  EXPECT_EQ(exporting.count(), 0);
+  EXPECT_EQ(failure.count(), 0);
+  EXPECT_TRUE(QDir(directory.path()).entryList(QDir::Files).filter(".csv").isEmpty());
+}
+
+TEST_F(StoreExportTest, AsksForNoLocationWhenThereIsNothingToExport) {
+  answerWith(directory.filePath("usage.csv"));
+  store->select(Provider::codex);
+  store->setDays(1);
+  ASSERT_FALSE(store->canExport());
+  store->exportUsage();
+  EXPECT_TRUE(proposals.empty());
+  EXPECT_FALSE(store->exporting());
+}
+
+TEST_F(StoreExportTest, WriteErrorsLeaveTheMessage) {
+  QFile(directory.filePath("a-file")).open(QIODevice::WriteOnly);
+  const QString paths[] = {
+      directory.filePath("missing-folder/usage.csv"),
+      directory.filePath("a-file/usage.csv"),
+      directory.path(),
+  };
+  for (const QString& path : paths) {
+    SCOPED_TRACE(path.toStdString());
+    store->setFailure({});
+    answerWith(path);
+    store->exportUsage();
+    waitForExport();
+    EXPECT_EQ(store->failure(),
+              "Couldn\u2019t save the file. Choose another folder and try again.");
+    EXPECT_TRUE(store->canExport()) << "the user can try another folder";
+  }
+}
+
+// Lowers the file size limit of the process for its lifetime, so that writes past it fail
+// (as on a full disk) whatever the permissions of the user running the tests.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = m_saved;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+  }
+
+ private:
+  rlimit m_saved{};
+  void (*m_handler)(int);
+};
+
+TEST_F(StoreExportTest, FailedWriteKeepsTheEarlierFileWhole) {
+  std::vector<Event> many;
+  for (int i = 0; i < 2000; ++i) {
+    many.push_back(event(local(2025, 3, 4, 9), "model-" + std::to_string(i)));
+  }
+  index.set(many, 2);
+  refreshAndSettle();
+  const QString path = directory.filePath("usage.csv");
+  {
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier export\r\n");
+  }
+  answerWith(path);
+  {
+    const FileSizeLimit limit(4096);
+    store->exportUsage();
+    waitForExport();
+  }
+  EXPECT_EQ(store->failure(), QString::fromUtf8(kExportFailure));
+  EXPECT_EQ(contents(path), "earlier export\r\n");
+  EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"preferences.ini", "usage.csv"}))
+      << "no temporary file is left behind";
+}
+
+TEST_F(StoreExportTest, SuccessfulWriteReplacesTheEarlierFileWhole) {
+  const QString path = directory.filePath("usage.csv");
+  {
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write(QByteArray(100'000, 'x'));
+  }
+  answerWith(path);
+  store->exportUsage();
+  waitForExport();
+  EXPECT_TRUE(store->failure().isEmpty());
+  EXPECT_EQ(contents(path).toStdString(), expected());
+}
+
+}  // namespace
+}  // namespace brimwell
