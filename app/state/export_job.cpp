@@ -8,7 +8,7 @@
 namespace brimwell {
 
 bool ExportJob::writeTo(const QString& path) const {
-  const std::string text = csv(events.vector(), start, finish, provider, calendar);
+  const std::string text = csv(events.span(), start, finish, provider, calendar);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
   const auto size = static_cast<qint64>(text.size());

@@ -3,10 +3,10 @@
 
 namespace brimwell {
 
-MenuReports::MenuReports(const std::vector<Event>& events, Instant now)
+MenuReports::MenuReports(std::span<const Event> events, Instant now)
     : MenuReports(events, now, Calendar::current()) {}
 
-MenuReports::MenuReports(const std::vector<Event>& events, Instant now, const Calendar& calendar)
+MenuReports::MenuReports(std::span<const Event> events, Instant now, const Calendar& calendar)
     : today(events, 1, std::nullopt, now, calendar),
       week(events, 7, std::nullopt, now, calendar),
       month(events, 30, std::nullopt, now, calendar),

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "core/model/calendar.h"
@@ -29,8 +30,8 @@ struct MenuReports {
   MenuReports() : MenuReports({}, Instant::now()) {}
   // Builds the four reports over `events` (any order) at `now` in the user's current
   // calendar. Expensive for a long history: meant for a background thread.
-  MenuReports(const std::vector<Event>& events, Instant now);
-  MenuReports(const std::vector<Event>& events, Instant now, const Calendar& calendar);
+  MenuReports(std::span<const Event> events, Instant now);
+  MenuReports(std::span<const Event> events, Instant now, const Calendar& calendar);
 
   // Whether the reports still describe the world at `date`: the clock has not gone back,
   // the day has not changed, the time zone is the same and no event that lay in the future

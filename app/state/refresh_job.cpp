@@ -18,7 +18,7 @@ RefreshResult RefreshJob::run(const std::function<void(double)>& postProgress) c
   const Calendar zone = calendar();
   const bool unchanged = previousRevision && *previousRevision == result.snapshot.revision;
   if (!unchanged || !current.valid(result.finished, zone)) {
-    result.prepared.emplace(result.snapshot.events.vector(), result.finished, zone);
+    result.prepared.emplace(result.snapshot.events.span(), result.finished, zone);
   }
   return result;
 }

@@ -155,9 +155,9 @@ void Store::reloadReport(std::optional<MenuReports> prepared) {
   if (prepared) {
     m_menuReports = std::move(*prepared);
   } else {
-    static const std::vector<Event> none;
     m_menuReports =
-        MenuReports(m_snapshot ? m_snapshot->events.vector() : none, m_now, m_env.calendar());
+        MenuReports(m_snapshot ? m_snapshot->events.span() : std::span<const Event>(), m_now,
+                    m_env.calendar());
   }
   emit menuReportsChanged();
   emit menuReportChanged();

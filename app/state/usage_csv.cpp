@@ -89,7 +89,7 @@ class DayFormatter {
 
 }  // namespace
 
-std::string csv(const std::vector<Event>& events, Instant start, Instant finish,
+std::string csv(std::span<const Event> events, Instant start, Instant finish,
                 std::optional<Provider> provider, const Calendar& calendar) {
   std::map<Instant, DayGroups> days;
   // Events come mostly in time order, so the day of the previous event usually holds the

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "core/model/calendar.h"
@@ -22,7 +23,7 @@ inline constexpr const char* kCsvHeader =
 // and provider with events timed from `start` to `finish` (both included), of `provider`
 // only when it is given. Rows go by day, then model identifier in character-code order,
 // then Claude Code before Codex; every line ends in CR LF. Pure; any thread.
-std::string csv(const std::vector<Event>& events, Instant start, Instant finish,
+std::string csv(std::span<const Event> events, Instant start, Instant finish,
                 std::optional<Provider> provider, const Calendar& calendar);
 
 // "Brimwell-2025-03-04-7d.csv": the local date of `now` and the dashboard's period.

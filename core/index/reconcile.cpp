@@ -12,33 +12,36 @@ bool earlier(const Event& a, const Event& b) { return a.time < b.time; }
 
 }  // namespace
 
-bool appendEvents(std::vector<Event>& combined, std::vector<Event> added) {
-  if (added.empty()) return true;
+std::optional<std::vector<Event>> prepareAppend(std::span<const Event> combined,
+                                                std::vector<Event> added) {
   boost::unordered_flat_set<uint64_t> keys;
   keys.reserve(added.size());
   for (const Event& event : added) {
-    if (!keys.insert(event.key).second) return false;
+    if (!keys.insert(event.key).second) return std::nullopt;
   }
   for (const Event& event : combined) {
-    if (keys.count(event.key)) return false;
+    if (keys.contains(event.key)) return std::nullopt;
   }
   std::stable_sort(added.begin(), added.end(), earlier);
+  return added;
+}
 
-  if (combined.empty() || !(added.front().time < combined.back().time)) {
-    combined.insert(combined.end(), std::make_move_iterator(added.begin()),
-                    std::make_move_iterator(added.end()));
-    return true;
-  }
+bool appendsAtEnd(std::span<const Event> combined, std::span<const Event> sortedAdded) {
+  return combined.empty() || sortedAdded.empty() ||
+         !(sortedAdded.front().time < combined.back().time);
+}
+
+std::vector<Event> mergeEvents(std::span<const Event> combined,
+                               std::span<const Event> sortedAdded) {
   std::vector<Event> merged;
-  merged.reserve(combined.size() + added.size());
-  auto next = added.begin();
-  for (Event& kept : combined) {
-    while (next != added.end() && next->time < kept.time) merged.push_back(std::move(*next++));
-    merged.push_back(std::move(kept));
+  merged.reserve(withHeadroom(combined.size() + sortedAdded.size()));
+  auto next = sortedAdded.begin();
+  for (const Event& kept : combined) {
+    while (next != sortedAdded.end() && next->time < kept.time) merged.push_back(*next++);
+    merged.push_back(kept);
   }
-  merged.insert(merged.end(), std::make_move_iterator(next), std::make_move_iterator(added.end()));
-  combined = std::move(merged);
-  return true;
+  merged.insert(merged.end(), next, sortedAdded.end());
+  return merged;
 }
 
 std::vector<Event> combineEvents(const std::vector<const std::vector<Event>*>& files) {
@@ -83,7 +86,7 @@ std::vector<Event> combineEvents(const std::vector<const std::vector<Event>*>& f
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Event> result;
-  result.reserve(order.size());
+  result.reserve(withHeadroom(order.size()));
   for (const auto& [time, i] : order) result.push_back(eventOf(slots[i]));
   return result;
 }

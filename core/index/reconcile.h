@@ -1,20 +1,36 @@
 // Keeps the combined event list: every response once, in time order.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "core/model/event.h"
 
 namespace brimwell {
 
-// Appends `added` (events new to their files) to `combined`, keeping the time order; events
-// with equal times keep the ones already in `combined` first. Returns false, leaving
-// `combined` untouched, when a key repeats within `added` or is already in `combined`: the
-// caller must then rebuild the list from all file states.
-bool appendEvents(std::vector<Event>& combined, std::vector<Event> added);
+// The events new to their files, sorted by time (stable), ready to join `combined`; nothing
+// when a key repeats within `added` or is already in `combined`: the list must then be
+// rebuilt from all file states.
+std::optional<std::vector<Event>> prepareAppend(std::span<const Event> combined,
+                                                std::vector<Event> added);
+
+// Whether sorted new events all go after the end of `combined` (equal times included: an
+// event already in the list stays first).
+bool appendsAtEnd(std::span<const Event> combined, std::span<const Event> sortedAdded);
+
+// A new list of `combined` and sorted new events, in time order; at equal times the events
+// of `combined` come first. The result has the capacity withHeadroom() gives for its size.
+std::vector<Event> mergeEvents(std::span<const Event> combined,
+                               std::span<const Event> sortedAdded);
 
 // Builds the combined list from the events of every file, in the order given: one event per
 // key, later copies folded into the first with Event::absorb, then a stable sort by time.
+// The result has the capacity withHeadroom() gives for its size.
 std::vector<Event> combineEvents(const std::vector<const std::vector<Event>*>& files);
+
+// The capacity to give a combined list of `size` events, so that the events of many later
+// refreshes can be appended without moving it.
+constexpr size_t withHeadroom(size_t size) { return size + size / 8 + 256; }
 
 }  // namespace brimwell

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/model/event.h"
@@ -12,23 +13,31 @@
 
 namespace brimwell {
 
-// An immutable, cheaply copied list of events. Snapshots of an unchanged index share one
-// list instead of copying every event on every refresh.
+// An immutable, cheaply copied list of events: a view of the first `size` events of a list
+// the index owns. The index only ever appends past the end of a list that snapshots still
+// view (and only within its capacity, so nothing moves); everything else gets a new list.
+// Snapshots of an unchanged index therefore share one list, and a refresh that appends
+// copies nothing.
 class EventList {
  public:
-  EventList() : events_(std::make_shared<const std::vector<Event>>()) {}
+  EventList() = default;
+  // A view of the whole of `events`.
   explicit EventList(std::shared_ptr<const std::vector<Event>> events)
-      : events_(std::move(events)) {}
+      : EventList(events, events ? events->size() : 0) {}
+  EventList(std::shared_ptr<const std::vector<Event>> owner, size_t size)
+      : owner_(std::move(owner)), data_(owner_ ? owner_->data() : nullptr), size_(size) {}
 
-  const std::vector<Event>& vector() const { return *events_; }
-  size_t size() const { return events_->size(); }
-  bool empty() const { return events_->empty(); }
-  const Event& operator[](size_t i) const { return (*events_)[i]; }
-  auto begin() const { return events_->begin(); }
-  auto end() const { return events_->end(); }
+  std::span<const Event> span() const { return {data_, size_}; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Event& operator[](size_t i) const { return data_[i]; }
+  const Event* begin() const { return data_; }
+  const Event* end() const { return data_ + size_; }
 
  private:
-  std::shared_ptr<const std::vector<Event>> events_;
+  std::shared_ptr<const std::vector<Event>> owner_;
+  const Event* data_ = nullptr;
+  size_t size_ = 0;
 };
 
 struct Snapshot {

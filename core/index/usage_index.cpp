@@ -246,13 +246,23 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
     }
     return order;
   };
+  if (!needsRebuild && !appended.empty()) {
+    auto sorted = prepareAppend(*combined_, std::move(appended));
+    if (!sorted) {
+      needsRebuild = true;
+    } else if (appendsAtEnd(*combined_, *sorted) &&
+               combined_->capacity() - combined_->size() >= sorted->size()) {
+      // Snapshots view only the events before the old end, and nothing moves.
+      combined_->insert(combined_->end(), std::make_move_iterator(sorted->begin()),
+                        std::make_move_iterator(sorted->end()));
+      ++revision_;
+    } else {
+      combined_ = std::make_shared<std::vector<Event>>(mergeEvents(*combined_, *sorted));
+      ++revision_;
+    }
+  }
   if (needsRebuild) {
     combined_ = std::make_shared<std::vector<Event>>(combineEvents(everyFile()));
-    ++revision_;
-  } else if (!appended.empty()) {
-    // Snapshots share the list; copy it only when one of them still holds it.
-    if (combined_.use_count() > 1) combined_ = std::make_shared<std::vector<Event>>(*combined_);
-    if (!appendEvents(*combined_, std::move(appended))) *combined_ = combineEvents(everyFile());
     ++revision_;
   }
 
@@ -260,7 +270,7 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
   if (auto plan = claudePlan_.load(home_, rebuild)) snapshot.plans.set(Provider::claude, *plan);
   if (codexPlan) snapshot.plans.set(Provider::codex, std::move(*codexPlan));
   snapshot.files = static_cast<int64_t>(seen.size());
-  snapshot.events = EventList(combined_);
+  snapshot.events = EventList(combined_, combined_->size());
   snapshot.date = Instant::now();
   return snapshot;
 }

@@ -88,7 +88,7 @@ size_t bucketOf(const std::vector<Instant>& ids, Instant time) {
 
 }  // namespace
 
-Report::Report(const std::vector<Event>& events, int days, std::optional<Provider> filter,
+Report::Report(std::span<const Event> events, int days, std::optional<Provider> filter,
                Instant now, const Calendar& calendar) {
   const Instant today = calendar.startOfDay(now);
   const int count = days > 1 ? days : 1;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "core/model/calendar.h"
@@ -36,7 +37,7 @@ struct Report {
   // daily buckets), leaving out events of other providers when `filter` is given and events
   // after `now`. Days are bounded by their true starts in `calendar`, also where a DST change
   // skips midnight. Prices each counted event once. Cannot fail; allocates nothing per event.
-  Report(const std::vector<Event>& events, int days, std::optional<Provider> filter,
+  Report(std::span<const Event> events, int days, std::optional<Provider> filter,
          Instant now, const Calendar& calendar);
 
   // This report narrowed to one provider; unchanged when `provider` is absent.

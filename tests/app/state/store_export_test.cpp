@@ -49,7 +49,7 @@ class StoreExportTest : public testing::StoreFixture {
 
   // What the dashboard selection exports, built directly.
   std::string expected() const {
-    return csv(store->snapshot()->events.vector(), store->selectedReport().start, store->now(),
+    return csv(store->snapshot()->events.span(), store->selectedReport().start, store->now(),
                store->filter(), testing::newYork());
   }
 

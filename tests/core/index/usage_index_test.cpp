@@ -85,6 +85,24 @@ TEST_F(UsageIndexTest, GrownFileIsReadOnlyFromItsOffset) {
   EXPECT_EQ(second.revision, first.revision + 1);
 }
 
+TEST_F(UsageIndexTest, HeldSnapshotsKeepTheirEventsWhileTheIndexMovesOn) {
+  writeBothTools();
+  UsageIndex index(home.path(), home.cache());
+  const Snapshot first = index.refresh(false);
+  home.append(kClaudeFile, claudeLine("m3", "2026-12-10T11:00:00.000Z", 30, 9));  // at the end
+  const Snapshot second = index.refresh(false);
+  home.append(kClaudeFile, claudeLine("m4", "2026-12-10T08:00:00.000Z", 40, 9));  // earliest
+  const Snapshot third = index.refresh(false);
+
+  ASSERT_EQ(first.events.size(), 3u);
+  EXPECT_EQ(first.events[2].tokens.input, 20);
+  ASSERT_EQ(second.events.size(), 4u);
+  EXPECT_EQ(second.events[3].tokens.input, 30);
+  ASSERT_EQ(third.events.size(), 5u);
+  EXPECT_EQ(third.events[0].tokens.input, 40);
+  EXPECT_EQ(third.events[4].tokens.input, 30);
+}
+
 TEST_F(UsageIndexTest, PartialLastLineIsReadOnceCompleted) {
   const std::string line = claudeLine("m1", "2026-12-10T10:00:01.000Z", 10, 5);
   home.write(kClaudeFile, line.substr(0, line.size() / 2));

@@ -97,12 +97,12 @@ TEST(ReportTest, CountsFromStartThroughNowOnly) {
 TEST(ReportTest, EventAtHalfPastTwoLandsInItsHourOrDay) {
   const Instant now = at("2026-03-08T22:00:00-04:00");
   const Instant halfPast = at("2026-03-08T14:30:00-04:00");
-  const Report hourly({event(halfPast)}, 1, std::nullopt, now, newYork());
+  const Report hourly(std::vector{event(halfPast)}, 1, std::nullopt, now, newYork());
   // The day began in winter time and lost an hour at 02:00: 14:00 is its 14th bucket.
   ASSERT_EQ(hourly.buckets[13].total.requests, 1);
   EXPECT_EQ(hourly.buckets[13].id, at("2026-03-08T14:00:00-04:00"));
 
-  const Report daily({event(halfPast)}, 7, std::nullopt, now, newYork());
+  const Report daily(std::vector{event(halfPast)}, 7, std::nullopt, now, newYork());
   ASSERT_EQ(daily.buckets[6].total.requests, 1);
   EXPECT_EQ(daily.buckets[6].id, at("2026-03-08T00:00:00-05:00"));
 }
@@ -147,7 +147,7 @@ TEST(ReportTest, FilterLeavesOtherProvidersOut) {
 
 TEST(ReportTest, NarrowingWithoutAProviderOrToOneWithoutEvents) {
   const Instant now = at("2026-03-10T15:00:00-04:00");
-  const Report report({event(at("2026-03-10T09:00:00-04:00"))}, 1, std::nullopt, now, newYork());
+  const Report report(std::vector{event(at("2026-03-10T09:00:00-04:00"))}, 1, std::nullopt, now, newYork());
   EXPECT_EQ(report.filtered(std::nullopt), report);
 
   const Report codex = report.filtered(Provider::codex);
@@ -266,7 +266,7 @@ TEST(ReportTest, DaysStartAtMidnightWhereDstSkipsIt) {
   const Calendar havana = *Calendar::named("America/Havana");
   const Instant now = at("2026-03-10T12:00:00-04:00");
   const Instant earlyMonday = at("2026-03-09T00:30:00-04:00");
-  const Report week({event(earlyMonday)}, 7, std::nullopt, now, havana);
+  const Report week(std::vector{event(earlyMonday)}, 7, std::nullopt, now, havana);
   ASSERT_EQ(week.buckets.size(), 7u);
   EXPECT_EQ(week.buckets[4].id, at("2026-03-08T01:00:00-04:00"));
   EXPECT_EQ(week.buckets[5].id, at("2026-03-09T00:00:00-04:00"));
