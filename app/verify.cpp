@@ -32,7 +32,7 @@ std::string counterLine(const Snapshot& snapshot, double seconds) {
 
 // One line per provider (active windows and 90-day token total), then one per model.
 std::string breakdown(const Snapshot& snapshot) {
-  const Report report(snapshot.events.vector(), 90, std::nullopt, Instant::now(),
+  const Report report(snapshot.events.span(), 90, std::nullopt, Instant::now(),
                       Calendar::current());
   std::string out;
   for (Provider provider : allProviders) {
