@@ -2,6 +2,7 @@
 #include "core/index/reconcile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <boost/unordered/unordered_flat_map.hpp>
 #include <boost/unordered/unordered_flat_set.hpp>
 
@@ -79,15 +80,34 @@ std::vector<Event> combineEvents(const std::vector<const std::vector<Event>*>& f
     return slot.merged < 0 ? *slot.first : merges[static_cast<size_t>(slot.merged)];
   };
 
-  // Second pass: order the slots by time (stable: first appearance breaks ties), then copy.
+  // Second pass: copy the events out in slot order, which reads the file states front to
+  // back, then put them in time order (stable: first appearance breaks ties) by sorting small
+  // (time, position) pairs and moving each event once along the cycles of that permutation.
+  std::vector<Event> result;
+  result.reserve(withHeadroom(slots.size()));
+  for (const Slot& slot : slots) result.push_back(eventOf(slot));
   std::vector<std::pair<Instant, size_t>> order;
-  order.reserve(slots.size());
-  for (size_t i = 0; i < slots.size(); ++i) order.emplace_back(eventOf(slots[i]).time, i);
+  order.reserve(result.size());
+  for (size_t i = 0; i < result.size(); ++i) order.emplace_back(result[i].time, i);
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Event> result;
-  result.reserve(withHeadroom(order.size()));
-  for (const auto& [time, i] : order) result.push_back(eventOf(slots[i]));
+  constexpr size_t kPlaced = SIZE_MAX;
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (order[start].second == kPlaced || order[start].second == start) continue;
+    // result[k] must become the event now at order[k].second.
+    Event carried = std::move(result[start]);
+    size_t k = start;
+    for (;;) {
+      const size_t from = order[k].second;
+      order[k].second = kPlaced;
+      if (from == start) {
+        result[k] = std::move(carried);
+        break;
+      }
+      result[k] = std::move(result[from]);
+      k = from;
+    }
+  }
   return result;
 }
 
