@@ -1,4 +1,5 @@
 // Entry point: the verify command, or the desktop interface.
+#include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -26,6 +27,11 @@ std::filesystem::path homeDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Refresh threads grow their line buffers and decoders to the longest line they meet and
+  // give them back afterwards. With glibc's adaptive threshold such blocks soon come from
+  // the heap, where freeing them returns nothing to the system; a fixed threshold keeps
+  // them mapped, so the memory really goes back.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   brimwell::productID = "app.ashcombe.quillmere";
   if (argc == 3 && std::string_view(argv[1]) == "--verify") {
     std::error_code error;

@@ -143,9 +143,10 @@ std::optional<FileState> SessionFileReader::read(const Input& input,
     begin_ += length;
   }
 
-  if (buffer_.capacity() > kKeepCapacity) {
-    buffer_ = std::vector<char>();  // one huge line must not pin its memory for good
-  }
+  // One huge line must not pin its memory for good: neither the buffer that held it nor the
+  // decoder's tape, which is many times the size of the largest line it parsed.
+  if (buffer_.capacity() > kKeepCapacity) buffer_ = std::vector<char>();
+  if (decoder_.capacity() > kKeepCapacity) decoder_ = simdjson::dom::parser();
   if (failed) return std::nullopt;
   state.size = input.size;
   state.modified = input.modified;

@@ -31,7 +31,7 @@ struct UsageIndex::Job {
   std::optional<FileState> state;   // the state after a successful read
   int64_t startOffset = 0;
   bool forcesRebuild = false;       // the combined list must be rebuilt from all states
-  std::vector<Event> appended;      // events new to this file, when no rebuild is forced
+  size_t newFrom = 0;               // events of the new state from here on are new
   std::atomic<bool> done{false};
 };
 
@@ -97,10 +97,7 @@ void UsageIndex::runJob(Job& job, SessionFileReader& reader, CacheWriter* writer
              !keepsEarlierEvents(current->events, state->events)) {
     job.forcesRebuild = true;
   }
-  if (!job.forcesRebuild) {
-    job.appended.assign(state->events.begin() + static_cast<ptrdiff_t>(prefix),
-                        state->events.end());
-  }
+  job.newFrom = prefix;
   if (job.storeToCache && writer != nullptr) {
     if (auto bytes = encodeFileState(*state)) writer->submit(input.id, std::move(*bytes));
   }
@@ -199,11 +196,13 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
     } else if (job->outcome == Job::Outcome::read) {
       snapshot.readBytes += input.size - job->startOffset;
       needsRebuild = needsRebuild || job->forcesRebuild;
+      const FileState& state = files_[input.id] = std::move(*job->state);
+      job->state.reset();
       if (!needsRebuild) {
-        appended.insert(appended.end(), std::make_move_iterator(job->appended.begin()),
-                        std::make_move_iterator(job->appended.end()));
+        appended.insert(appended.end(),
+                        state.events.begin() + static_cast<ptrdiff_t>(job->newFrom),
+                        state.events.end());
       }
-      files_[input.id] = std::move(*job->state);
     }
     if (const auto it = files_.find(input.id); it != files_.end()) {
       snapshot.invalid += it->second.malformed;
