@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/json_escape.h"
+
 namespace brimwell {
 namespace {
 
@@ -101,27 +103,6 @@ void appendTenths(std::string& out, int64_t tenths) {
   appendInt(out, tenths / 10);
   out += '.';
   out += static_cast<char>('0' + tenths % 10);
-}
-
-void appendEscaped(std::string& out, std::string_view raw) {
-  for (char c : raw) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += c;
-    }
-  }
 }
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -342,7 +323,7 @@ class TextPool {
         raw += rng.pick(kNonAscii);
         raw += ' ';
       }
-      appendEscaped(text_, raw);
+      brimwell::bench::appendEscaped(text_, raw);
     }
     // A slice may start or end at a byte only when that does not split an escape sequence or
     // a multi-byte UTF-8 character.
@@ -1118,7 +1099,7 @@ class CodexWriter {
         // Output that is itself JSON text inside a JSON string: escape the escapes.
         std::string inner;
         pool_.append(inner, r_, static_cast<size_t>(r_.spread(1500, 1.4, 10, 400000)));
-        appendEscaped(b_, inner);
+        brimwell::bench::appendEscaped(b_, inner);
         b_ += R"(\",\"metadata\":{\"exit_code\":0,\"duration_seconds\":)";
         appendTenths(b_, r_.between(1, 900));
         b_ += R"(}}"}})";

@@ -9,6 +9,7 @@
 
 #include <simdjson.h>
 
+#include "bench/json_escape.h"
 #include "core/model/digest.h"
 #include "core/readers/claude_reader.h"
 #include "core/readers/codex_reader.h"
@@ -62,7 +63,7 @@ class Text {
     };
     std::string out;
     while (out.size() < bytes) {
-      for (const char c : kPieces[random_() % std::size(kPieces)]) escape(out, c);
+      brimwell::bench::appendEscaped(out, kPieces[random_() % std::size(kPieces)]);
     }
     return out;
   }
@@ -78,25 +79,6 @@ class Text {
   uint32_t number(uint32_t below) { return random_() % below; }
 
  private:
-  static void escape(std::string& out, char c) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += c;
-    }
-  }
-
   std::mt19937 random_;
 };
 
