@@ -3,11 +3,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -152,6 +154,7 @@ bool IndexCache::write(uint64_t identity, std::string_view bytes) const {
   if (directory_.empty()) return false;
   try {
     const std::filesystem::path target = fileFor(identity);
+    if (publishNew(target, bytes)) return true;
     // The temporary file ends in ".tmp", not ".counts", so that a prune (perhaps by another
     // process sharing the directory) never takes it for a cache file. mkostemps creates it
     // with mode 0600; a umask can only take bits away from that.
@@ -166,6 +169,21 @@ bool IndexCache::write(uint64_t identity, std::string_view bytes) const {
   } catch (...) {  // only allocation failures reach here
     return false;
   }
+}
+
+bool IndexCache::publishNew(const std::filesystem::path& target, std::string_view bytes) const {
+  // An unnamed file, written whole and then linked in under its name: readers see all of it
+  // or nothing, a crash leaves nothing behind, and the directory is touched once instead of
+  // twice (create, then rename), which matters when a first refresh stores thousands of
+  // files. Linking fails when the name exists; the caller then replaces it by renaming.
+  const int fd = ::open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  const bool published = writeAll(fd, bytes) &&
+                         ::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  ::close(fd);
+  return published;
 }
 
 std::optional<std::unordered_set<uint64_t>> IndexCache::identities() const {

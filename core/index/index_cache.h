@@ -64,6 +64,10 @@ class IndexCache {
   void prune(const std::unordered_set<uint64_t>& keep) const;
 
  private:
+  // Writes a cache file that does not exist yet through an unnamed temporary file; false
+  // when the name exists or the file system cannot do it.
+  bool publishNew(const std::filesystem::path& target, std::string_view bytes) const;
+
   std::filesystem::path directory_;
 };
 
