@@ -51,6 +51,7 @@ struct Folder {
   std::string path;
   Provider provider = Provider::claude;
   bool listed = false;  // false when the directory could not be opened or read to the end
+  int64_t unexamined = 0;  // session files whose metadata could not be read
   std::vector<std::pair<std::string, std::variant<Input, std::unique_ptr<Folder>>>> entries;
 };
 
@@ -82,9 +83,14 @@ void list(Folder& folder, std::vector<Folder*>& pending) {
       pending.push_back(child.get());
       folder.entries.emplace_back(std::string(name), std::move(child));
     } else if (type != DT_LNK && isSessionLog(name)) {
+      int error = 0;
       if (auto input = Input::of(fd, entry->d_name, folder.path + '/' + std::string(name),
-                                 folder.provider)) {
+                                 folder.provider, &error)) {
         folder.entries.emplace_back(std::string(name), std::move(*input));
+      } else if (error != 0 && error != ENOENT) {
+        // A session file that is there but cannot be examined is not read either: the
+        // refresh must not call itself complete, nor drop the file's state and cache.
+        ++folder.unexamined;
       }
     }
     errno = 0;
@@ -130,6 +136,7 @@ void listAll(std::vector<Folder*> pending, unsigned threads) {
 // Appends the files of `folder` and its subfolders, depth first in name order.
 void collect(Folder& folder, Discovery& out) {
   if (!folder.listed) ++out.skipped;
+  out.skipped += folder.unexamined;
   for (auto& [name, entry] : folder.entries) {
     if (auto* input = std::get_if<Input>(&entry)) {
       out.inputs.push_back(std::move(*input));

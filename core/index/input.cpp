@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "core/model/digest.h"
@@ -16,11 +17,12 @@ std::optional<Input> Input::of(const std::filesystem::path& path, Provider provi
 }
 
 std::optional<Input> Input::of(int directoryFd, const char* name, std::string path,
-                               Provider provider) {
+                               Provider provider, int* error) {
   struct statx st {};
   if (statx(directoryFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
             STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME,
             &st) != 0) {
+    if (error != nullptr) *error = errno;
     return std::nullopt;
   }
   if (!S_ISREG(st.stx_mode)) return std::nullopt;

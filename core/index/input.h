@@ -24,8 +24,10 @@ struct Input {
   static std::optional<Input> of(const std::filesystem::path& path, Provider provider);
   // The same for the entry `name` of the open directory `directoryFd`, which saves the
   // kernel a walk of the whole path; `path` is what the input records as its location.
+  // When the metadata cannot be read, `error` (if given) receives the reason (an errno value);
+  // it stays 0 for an entry that is simply not a regular file.
   static std::optional<Input> of(int directoryFd, const char* name, std::string path,
-                                 Provider provider);
+                                 Provider provider, int* error = nullptr);
 
   friend bool operator==(const Input&, const Input&) = default;
 };

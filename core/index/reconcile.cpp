@@ -45,47 +45,29 @@ std::vector<Event> mergeEvents(std::span<const Event> combined,
   return merged;
 }
 
-std::vector<Event> combineEvents(const std::vector<const std::vector<Event>*>& files) {
-  size_t expected = 0;
-  for (const auto* events : files) expected += events->size();
+void EventCombiner::reserve(size_t events) {
+  result_.reserve(withHeadroom(events));
+  position_.reserve(events);
+}
 
-  // First pass: one slot per key, holding the first copy seen and later copies folded in.
-  // Copies are made only for keys seen twice; everything else is copied once, at the end,
-  // straight into its sorted place.
-  struct Slot {
-    const Event* first;
-    int64_t merged;  // index into `merges`, or -1
-  };
-  std::vector<Slot> slots;
-  slots.reserve(expected);
-  std::vector<Event> merges;
-  boost::unordered_flat_map<uint64_t, size_t> position;
-  position.reserve(expected);
-  for (const auto* events : files) {
-    for (const Event& event : *events) {
-      const auto [it, inserted] = position.try_emplace(event.key, slots.size());
-      if (inserted) {
-        slots.push_back({&event, -1});
-        continue;
-      }
-      Slot& slot = slots[it->second];
-      if (slot.merged < 0) {
-        slot.merged = static_cast<int64_t>(merges.size());
-        merges.push_back(*slot.first);
-      }
-      merges[static_cast<size_t>(slot.merged)].absorb(event);
+void EventCombiner::add(const std::vector<Event>& events) {
+  for (const Event& event : events) {
+    const auto [it, inserted] = position_.try_emplace(event.key, result_.size());
+    if (inserted) {
+      result_.push_back(event);
+    } else {
+      result_[it->second].absorb(event);
     }
   }
-  auto eventOf = [&](const Slot& slot) -> const Event& {
-    return slot.merged < 0 ? *slot.first : merges[static_cast<size_t>(slot.merged)];
-  };
+}
 
-  // Second pass: copy the events out in slot order, which reads the file states front to
-  // back, then put them in time order (stable: first appearance breaks ties) by sorting small
-  // (time, position) pairs and moving each event once along the cycles of that permutation.
-  std::vector<Event> result;
-  result.reserve(withHeadroom(slots.size()));
-  for (const Slot& slot : slots) result.push_back(eventOf(slot));
+std::vector<Event> EventCombiner::finish() && {
+  std::vector<Event> result = std::move(result_);
+  position_ = {};
+  if (result.capacity() < withHeadroom(result.size())) result.reserve(withHeadroom(result.size()));
+  // Time order (stable: first appearance breaks ties), by sorting small (time, position)
+  // pairs and moving each event once along the cycles of that permutation; moving the large
+  // events themselves through a sort would cost far more.
   std::vector<std::pair<Instant, size_t>> order;
   order.reserve(result.size());
   for (size_t i = 0; i < result.size(); ++i) order.emplace_back(result[i].time, i);
@@ -109,6 +91,15 @@ std::vector<Event> combineEvents(const std::vector<const std::vector<Event>*>& f
     }
   }
   return result;
+}
+
+std::vector<Event> combineEvents(const std::vector<const std::vector<Event>*>& files) {
+  EventCombiner combiner;
+  size_t expected = 0;
+  for (const auto* events : files) expected += events->size();
+  combiner.reserve(expected);
+  for (const auto* events : files) combiner.add(*events);
+  return std::move(combiner).finish();
 }
 
 }  // namespace brimwell

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include "core/model/event.h"
 
 namespace brimwell {
@@ -28,6 +30,20 @@ std::vector<Event> mergeEvents(std::span<const Event> combined,
 // key, later copies folded into the first with Event::absorb, then a stable sort by time.
 // The result has the capacity withHeadroom() gives for its size.
 std::vector<Event> combineEvents(const std::vector<const std::vector<Event>*>& files);
+
+// The same, a file at a time, so that a refresh can fold each file in as soon as it is read
+// and leave only the sort for the end.
+class EventCombiner {
+ public:
+  // Room for about `events` events, when known.
+  void reserve(size_t events);
+  void add(const std::vector<Event>& events);
+  std::vector<Event> finish() &&;
+
+ private:
+  std::vector<Event> result_;  // one event per key, in order of first appearance
+  boost::unordered_flat_map<uint64_t, size_t> position_;
+};
 
 // The capacity to give a combined list of `size` events, so that the events of many later
 // refreshes can be appended without moving it.

@@ -2,6 +2,7 @@
 #include "core/index/session_file_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -67,8 +68,11 @@ ssize_t SessionFileReader::fill(int fd, int64_t filePos, size_t count) {
 std::optional<FileState> SessionFileReader::read(const Input& input,
                                                  std::optional<FileState> previous) {
   FileState state = previous ? std::move(*previous) : freshState(input);
-  FileDescriptor fd(open(input.url.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) return std::nullopt;
+  // Not blocking: a FIFO put where the file was would otherwise wait for a writer. Only a
+  // regular file is read.
+  FileDescriptor fd(open(input.url.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
 
   EventPositions index;
   if (input.provider == Provider::claude) {

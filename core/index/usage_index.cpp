@@ -181,6 +181,10 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
 
   bool needsRebuild = fullScan;
   std::vector<Event> appended;
+  // A full scan rebuilds the combined list anyway: fold each file in while the workers are
+  // still reading the others, leaving only the sort for the end.
+  std::optional<EventCombiner> combiner;
+  if (fullScan) combiner.emplace();
   std::optional<Plan> codexPlan;
   int64_t doneBytes = 0;
   double lastReported = -1.0;
@@ -205,6 +209,7 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
       }
     }
     if (const auto it = files_.find(input.id); it != files_.end()) {
+      if (combiner) combiner->add(it->second.events);
       snapshot.invalid += it->second.malformed;
       const auto& plan = it->second.plan;
       const Instant newest = codexPlan ? codexPlan->observed : Instant::distantPast();
@@ -261,7 +266,8 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
     }
   }
   if (needsRebuild) {
-    combined_ = std::make_shared<std::vector<Event>>(combineEvents(everyFile()));
+    combined_ = std::make_shared<std::vector<Event>>(
+        combiner ? std::move(*combiner).finish() : combineEvents(everyFile()));
     ++revision_;
   }
 
