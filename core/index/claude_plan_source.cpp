@@ -2,6 +2,7 @@
 #include "core/index/claude_plan_source.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -13,8 +14,14 @@ namespace {
 
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::string> readWhole(const std::filesystem::path& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Not blocking, and regular files only: a FIFO put in its place must not stall a refresh.
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
   std::string bytes;
   char chunk[1 << 16];
   for (;;) {

@@ -1,0 +1,25 @@
+// Fuzzes the decoding of an index cache file and the check a loaded state must pass.
+//
+// Whatever decodes must encode again, and the encoded form must be a fixed point: decoding it
+// gives back the same state, which the load check judges as it judged the original.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_support.h"
+
+using namespace brimwell;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::optional<FileState> state = decodeFileState(text);
+  if (!state) return 0;
+  const bool claude = state->isValid(Provider::claude);
+  const bool codex = state->isValid(Provider::codex);
+  const std::string bytes = fuzz::encoded(*state);
+  const std::optional<FileState> back = decodeFileState(bytes);
+  fuzz::check(back.has_value(), "an encoded state does not decode");
+  fuzz::check(fuzz::encoded(*back) == bytes, "a state changed on its way through the cache");
+  fuzz::check(back->isValid(Provider::claude) == claude && back->isValid(Provider::codex) == codex,
+              "the load check judged the re-read state differently");
+  return 0;
+}

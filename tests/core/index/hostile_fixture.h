@@ -1,0 +1,96 @@
+// A home with two ordinary sessions, for tests that add hostile files beside them and check
+// that the ordinary sessions still come out exactly.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/index/cache_codec.h"
+#include "core/index/usage_index.h"
+#include "tests/core/readers/reader_fixture.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/temp_home.h"
+
+namespace brimwell::testing {
+
+inline constexpr const char* kCleanClaude = ".claude/projects/app/clean.jsonl";
+inline constexpr const char* kCleanCodex = ".codex/sessions/2026/12/10/rollout-clean.jsonl";
+
+// Two sessions with four responses in all: one Claude Code response spread over two lines,
+// one on a line of its own, and two Codex records. Every key is independent of the path.
+inline void writeCleanSessions(const TempHome& home) {
+  home.write(kCleanClaude, claudeUserLine("hi") +
+                               claudeLine("clean-1", "2026-12-10T10:00:01.000Z", 10, 5) +
+                               claudeLine("clean-1", "2026-12-10T10:00:02.000Z", 10, 40) +
+                               claudeLine("clean-2", "2026-12-10T10:05:00.000Z", 20, 7));
+  home.write(kCleanCodex, codexMetaLine("s-clean") + codexContextLine("gpt-6.2-sol") +
+                              codexTokenLine("2026-12-10T09:30:00.000Z", 100, 10, 100, 10) +
+                              codexTokenLine("2026-12-10T09:40:00.000Z", 250, 30, 150, 20));
+}
+
+// Every byte of a literal, NUL bytes included, without the terminating one.
+template <size_t N>
+std::string bytesOf(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+inline std::vector<Event> eventsOf(const Snapshot& snapshot) {
+  return {snapshot.events.begin(), snapshot.events.end()};
+}
+
+// The events of a cold refresh, without a cache, of a home.
+inline std::vector<Event> coldEvents(const std::filesystem::path& home) {
+  return eventsOf(UsageIndex(home, std::nullopt).refresh(false));
+}
+
+// `events` without the ones whose key is in `keys`.
+inline std::vector<Event> without(std::vector<Event> events, const std::vector<uint64_t>& keys) {
+  std::erase_if(events, [&](const Event& e) {
+    return std::find(keys.begin(), keys.end(), e.key) != keys.end();
+  });
+  return events;
+}
+
+// What in `directory` is not a whole cache file: a temporary file left behind, or a regular
+// "*.counts" file that does not decode. Entries of other kinds (a directory a test planted)
+// are not the cache's to judge. Empty when everything is whole.
+inline std::string cacheProblems(const std::filesystem::path& directory) {
+  std::string problems;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".tmp")) problems += "left behind: " + name + "\n";
+    if (!name.ends_with(".counts") || !std::filesystem::is_regular_file(entry.symlink_status())) {
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (!decodeFileState(bytes)) problems += "torn: " + name + "\n";
+  }
+  return problems;
+}
+
+// A test with a home holding the two clean sessions, and their events from a cold refresh of
+// a second home that holds nothing else.
+class HostileHomeFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeCleanSessions(home);
+    TempHome clean;
+    writeCleanSessions(clean);
+    cleanEvents = coldEvents(clean.path());
+    ASSERT_EQ(cleanEvents.size(), 4u);
+  }
+
+  TempHome home;
+  std::vector<Event> cleanEvents;
+};
+
+}  // namespace brimwell::testing
