@@ -16,49 +16,12 @@
 #include <vector>
 
 #include "core/index/cache_codec.h"
+#include "core/index/regular_file.h"
 
 namespace brimwell {
 namespace {
 
 constexpr std::string_view kExtension = ".counts";
-
-// Closes a file descriptor when the scope ends.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// The whole content of a regular file; false for anything else or on a read error.
-bool readRegularFile(const std::filesystem::path& path, std::string& out) {
-  // O_NONBLOCK so that a FIFO lying under a cache name fails the type check below instead of
-  // waiting for a writer; it changes nothing for a regular file.
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-  if (file.get() < 0) return false;
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  // One byte beyond the size seen, so that the usual read finds the end in the same buffer.
-  out.resize(static_cast<std::size_t>(info.st_size) + 1);
-  std::size_t length = 0;
-  for (;;) {
-    if (length == out.size()) out.resize(out.size() * 2);
-    const ssize_t n = ::read(file.get(), out.data() + length, out.size() - length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    length += static_cast<std::size_t>(n);
-  }
-  out.resize(length);
-  return true;
-}
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -130,9 +93,9 @@ std::optional<FileState> IndexCache::load(uint64_t identity, Provider provider) 
   try {
     std::optional<FileState> state;
     {
-      std::string bytes;
-      if (!readRegularFile(fileFor(identity), bytes)) return std::nullopt;
-      state = decodeFileState(bytes);
+      const std::optional<std::string> bytes = readRegularFile(fileFor(identity));
+      if (!bytes) return std::nullopt;
+      state = decodeFileState(*bytes);
     }
     if (!state || !state->isValid(provider)) return std::nullopt;
     return state;

@@ -1,22 +1,21 @@
 // Line splitting, raw-byte filtering and dispatch to the two log readers.
 #include "core/index/session_file_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string_view>
 
 #include "core/index/byte_search.h"
+#include "core/index/regular_file.h"
 #include "core/readers/claude_reader.h"
 #include "core/readers/codex_reader.h"
 
 namespace brimwell {
 namespace {
 
-constexpr size_t kChunk = 256 << 10;                 // bytes asked of the kernel per read                 // bytes asked of the kernel per read                 // bytes asked of the kernel per read
-constexpr size_t kKeepCapacity = 4 * kChunk;       // a buffer grown past this is given back
+constexpr size_t kChunk = 256 << 10;          // bytes asked of the kernel per read
+constexpr size_t kKeepCapacity = 4 * kChunk;  // a buffer grown past this is given back
 constexpr size_t kPadding = simdjson::SIMDJSON_PADDING;
 
 // Only lines that can carry what a reader looks for are decoded at all.
@@ -26,20 +25,6 @@ bool mayCarryUsage(Provider provider, std::string_view line) {
   }
   return containsAny<3>(line, {"\"token_count\"", "\"turn_context\"", "\"session_meta\""});
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -68,11 +53,8 @@ ssize_t SessionFileReader::fill(int fd, int64_t filePos, size_t count) {
 std::optional<FileState> SessionFileReader::read(const Input& input,
                                                  std::optional<FileState> previous) {
   FileState state = previous ? std::move(*previous) : freshState(input);
-  // Not blocking: a FIFO put where the file was would otherwise wait for a writer. Only a
-  // regular file is read.
-  FileDescriptor fd(open(input.url.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-  struct stat st {};
-  if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const FileDescriptor fd = openRegularFile(input.url);
+  if (!fd.valid()) return std::nullopt;
 
   EventPositions index;
   if (input.provider == Provider::claude) {
@@ -132,10 +114,9 @@ std::optional<FileState> SessionFileReader::read(const Input& input,
 
     const std::string_view line(start, length);
     if (mayCarryUsage(input.provider, line)) {
-      const bool decoded =
-          input.provider == Provider::claude
-              ? processClaude(state, line, decoder_, state.offset, index)
-              : processCodex(state, line, decoder_, state.offset);
+      const bool decoded = input.provider == Provider::claude
+                               ? processClaude(state, line, decoder_, state.offset, index)
+                               : processCodex(state, line, decoder_, state.offset);
       if (!decoded) {
         if (!complete) break;
         ++state.malformed;

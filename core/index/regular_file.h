@@ -1,0 +1,37 @@
+// Opening and reading files that must be regular files: session logs, cache files, the
+// status file.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace brimwell {
+
+// An open file descriptor, closed when the object goes away.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor();
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Opens `path` for reading, without following a final symbolic link, not inherited by child
+// processes and without blocking (a FIFO put in a file's place must not wait for a writer).
+// Invalid unless the path names a regular file.
+FileDescriptor openRegularFile(const std::filesystem::path& path);
+
+// The whole content of the regular file at `path`, or nothing (not a regular file, or a
+// read error).
+std::optional<std::string> readRegularFile(const std::filesystem::path& path);
+
+}  // namespace brimwell
