@@ -10,11 +10,6 @@
 
 #include "app/verify.h"
 
-namespace brimwell {
-// The application identifier; it names the folder of the index cache.
-const char* productID = nullptr;
-}  // namespace brimwell
-
 namespace {
 
 // The user's home as the desktop reports it: $HOME, else the password database.
@@ -32,7 +27,6 @@ int main(int argc, char** argv) {
   // the heap, where freeing them returns nothing to the system; a fixed threshold keeps
   // them mapped, so the memory really goes back.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
-  brimwell::productID = "app.ashcombe.quillmere";
   if (argc == 3 && std::string_view(argv[1]) == "--verify") {
     std::error_code error;
     auto cache = std::filesystem::absolute(argv[2], error);
