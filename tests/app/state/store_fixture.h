@@ -22,10 +22,15 @@ class StoreFixture : public ::testing::Test {
     store.reset();
   }
 
-  // Replaces the preferences file with `ini` (QSettings' own format) before the store exists.
+  // Replaces the preferences with a new file holding `ini` (QSettings' own format) before the
+  // store exists. Always a new name: QSettings keeps every file it parsed in a process-wide
+  // cache that it re-reads only when the size or modification time changed, and a rewrite of
+  // the same length within one clock tick would otherwise read back the previous text.
   void usePreferences(const QByteArray& ini) {
     store.reset();
-    const QString path = directory.filePath("preferences.ini");
+    settings.reset();
+    const QString path =
+        directory.filePath(QStringLiteral("preferences-%1.ini").arg(++m_preferenceFiles));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(ini);
@@ -57,6 +62,9 @@ class StoreFixture : public ::testing::Test {
   std::atomic<double> clock{local(2025, 3, 4, 15).seconds};
   ScriptedIndex index;
   std::unique_ptr<Store> store;
+
+ private:
+  int m_preferenceFiles = 0;
 };
 
 }  // namespace brimwell::testing
