@@ -71,9 +71,9 @@ std::string shortestText(double value) {
   char buffer[64];
   const double magnitude = std::fabs(value);
   const bool fixed = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 9007199254740992.0);
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    fixed ? std::chars_format::fixed
-                                          : std::chars_format::scientific);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value,
+                    fixed ? std::chars_format::fixed : std::chars_format::scientific);
   std::string text(buffer, result.ptr);
   if (fixed && text.find('.') == std::string::npos && std::isfinite(value)) text += ".0";
   return text;

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is needed, runs the fuzz targets briefly, then builds and runs every test under
-# the dev and asan presets.
+# Installs what is needed, checks the formatting, runs the fuzz targets briefly, builds the core
+# alone (proving it links no Qt) and runs its tests, then builds and runs every test under the
+# dev and asan presets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 source scripts/sandbox-env.sh
 brimwell_sandbox "$PWD/build/test-sandbox"
 
+echo "== format =="
+bash scripts/check-format.sh
+
 # Every fuzz target for a few seconds from its seeds: a quick check for regressions.
 echo "== fuzz =="
 bash fuzz/run.sh 5
 
-for preset in dev asan; do
+for preset in core-only dev asan; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"

@@ -155,9 +155,8 @@ void Store::reloadReport(std::optional<MenuReports> prepared) {
   if (prepared) {
     m_menuReports = std::move(*prepared);
   } else {
-    m_menuReports =
-        MenuReports(m_snapshot ? m_snapshot->events.span() : std::span<const Event>(), m_now,
-                    m_env.calendar());
+    m_menuReports = MenuReports(m_snapshot ? m_snapshot->events.span() : std::span<const Event>(),
+                                m_now, m_env.calendar());
   }
   emit menuReportsChanged();
   emit menuReportChanged();

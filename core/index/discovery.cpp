@@ -50,7 +50,7 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
 struct Folder {
   std::string path;
   Provider provider = Provider::claude;
-  bool listed = false;  // false when the directory could not be opened or read to the end
+  bool listed = false;     // false when the directory could not be opened or read to the end
   int64_t unexamined = 0;  // session files whose metadata could not be read
   std::vector<std::pair<std::string, std::variant<Input, std::unique_ptr<Folder>>>> entries;
 };

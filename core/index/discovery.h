@@ -10,7 +10,7 @@ namespace brimwell {
 
 struct Discovery {
   std::vector<Input> inputs;  // root order, then name order within each directory
-  int64_t skipped = 0;  // roots not walked, directories not listed, files not examined
+  int64_t skipped = 0;        // roots not walked, directories not listed, files not examined
 };
 
 // Walks ".codex/sessions", ".codex/archived_sessions" and ".claude/projects" under `home`.

@@ -35,11 +35,10 @@ std::optional<Input> Input::of(int directoryFd, const char* name, std::string pa
   const auto device = static_cast<int32_t>(makedev(st.stx_dev_major, st.stx_dev_minor));
 
   char text[128];
-  const int length = std::snprintf(text, sizeof text, "%s#%d#%llu#%lld#%lld",
-                                   rawValue(provider).data(), device,
-                                   static_cast<unsigned long long>(st.stx_ino),
-                                   static_cast<long long>(birthSeconds),
-                                   static_cast<long long>(birthNanos));
+  const int length =
+      std::snprintf(text, sizeof text, "%s#%d#%llu#%lld#%lld", rawValue(provider).data(), device,
+                    static_cast<unsigned long long>(st.stx_ino),
+                    static_cast<long long>(birthSeconds), static_cast<long long>(birthNanos));
   Input input;
   input.url = std::move(path);
   input.provider = provider;

@@ -11,7 +11,7 @@
 namespace brimwell {
 
 struct Input {
-  std::string url;     // the file's path (kept as plain text: it is built once per file)
+  std::string url;  // the file's path (kept as plain text: it is built once per file)
   Provider provider = Provider::claude;
   uint64_t id = 0;      // file identity: survives moves and renames on the same volume
   int64_t size = 0;     // bytes when discovered

@@ -2,9 +2,9 @@
 #include "core/index/reconcile.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <boost/unordered/unordered_flat_map.hpp>
 #include <boost/unordered/unordered_flat_set.hpp>
+#include <cstdint>
 
 namespace brimwell {
 namespace {

@@ -23,8 +23,7 @@ bool appendsAtEnd(std::span<const Event> combined, std::span<const Event> sorted
 
 // A new list of `combined` and sorted new events, in time order; at equal times the events
 // of `combined` come first. The result has the capacity withHeadroom() gives for its size.
-std::vector<Event> mergeEvents(std::span<const Event> combined,
-                               std::span<const Event> sortedAdded);
+std::vector<Event> mergeEvents(std::span<const Event> combined, std::span<const Event> sortedAdded);
 
 // Builds the combined list from the events of every file, in the order given: one event per
 // key, later copies folded into the first with Event::absorb, then a stable sort by time.

@@ -30,8 +30,8 @@ struct UsageIndex::Job {
   std::optional<FileState> loaded;  // a valid state found in the cache
   std::optional<FileState> state;   // the state after a successful read
   int64_t startOffset = 0;
-  bool forcesRebuild = false;       // the combined list must be rebuilt from all states
-  size_t newFrom = 0;               // events of the new state from here on are new
+  bool forcesRebuild = false;  // the combined list must be rebuilt from all states
+  size_t newFrom = 0;          // events of the new state from here on are new
   std::atomic<bool> done{false};
 };
 
@@ -126,8 +126,9 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
   // directory tells which, instead of a failed open for each.
   std::optional<std::unordered_set<uint64_t>> cached;
   if (cache_ && !rebuild) {
-    const bool anyUnknown = std::any_of(discovery.inputs.begin(), discovery.inputs.end(),
-                                        [&](const Input& input) { return !files_.count(input.id); });
+    const bool anyUnknown =
+        std::any_of(discovery.inputs.begin(), discovery.inputs.end(),
+                    [&](const Input& input) { return !files_.count(input.id); });
     if (anyUnknown) cached = cache_->identities();
   }
 
@@ -203,8 +204,7 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
       const FileState& state = files_[input.id] = std::move(*job->state);
       job->state.reset();
       if (!needsRebuild) {
-        appended.insert(appended.end(),
-                        state.events.begin() + static_cast<ptrdiff_t>(job->newFrom),
+        appended.insert(appended.end(), state.events.begin() + static_cast<ptrdiff_t>(job->newFrom),
                         state.events.end());
       }
     }
@@ -266,8 +266,8 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
     }
   }
   if (needsRebuild) {
-    combined_ = std::make_shared<std::vector<Event>>(
-        combiner ? std::move(*combiner).finish() : combineEvents(everyFile()));
+    combined_ = std::make_shared<std::vector<Event>>(combiner ? std::move(*combiner).finish()
+                                                              : combineEvents(everyFile()));
     ++revision_;
   }
 

@@ -13,9 +13,9 @@
 namespace brimwell {
 
 struct Event {
-  uint64_t key = 0;     // identity of the response across all files (a `digest`)
-  Instant time;         // when the response happened
-  std::string model;    // normalised model identifier, "unknown" when the log named none
+  uint64_t key = 0;   // identity of the response across all files (a `digest`)
+  Instant time;       // when the response happened
+  std::string model;  // normalised model identifier, "unknown" when the log named none
   Provider provider = Provider::claude;
   Tokens tokens;
 

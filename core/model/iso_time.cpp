@@ -46,8 +46,8 @@ std::optional<Instant> isoTime(std::string_view s) {
   // Fixed part: YYYY-MM-DDTHH:MM:SS. The refusals are marked unlikely: without that, GCC
   // guesses the date arithmetic below to be cold and compiles its divisions by constants as
   // real divisions.
-  if (s.size() < 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' ||
-      s[16] != ':') [[unlikely]] {
+  if (s.size() < 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':')
+      [[unlikely]] {
     return std::nullopt;
   }
   const int year = digits(s, 0, 4), month = digits(s, 5, 2), day = digits(s, 8, 2);

@@ -11,9 +11,9 @@
 namespace brimwell {
 
 struct Plan {
-  std::optional<std::string> name;  // display name of the subscription, when known
-  Instant observed;                 // when the window data was current at its source
-  std::vector<WindowLimit> windows; // in the order the source gave them
+  std::optional<std::string> name;   // display name of the subscription, when known
+  Instant observed;                  // when the window data was current at its source
+  std::vector<WindowLimit> windows;  // in the order the source gave them
 
   // The windows that have not reset by `date`: untitled before titled, then higher `used`
   // first, then shorter windows first; a stable sort otherwise.

@@ -88,8 +88,8 @@ size_t bucketOf(const std::vector<Instant>& ids, Instant time) {
 
 }  // namespace
 
-Report::Report(std::span<const Event> events, int days, std::optional<Provider> filter,
-               Instant now, const Calendar& calendar) {
+Report::Report(std::span<const Event> events, int days, std::optional<Provider> filter, Instant now,
+               const Calendar& calendar) {
   const Instant today = calendar.startOfDay(now);
   const int count = days > 1 ? days : 1;
   // Snapped to the start of the day: adding days keeps the wall-clock time, and in a zone

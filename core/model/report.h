@@ -2,8 +2,8 @@
 #pragma once
 
 #include <optional>
-#include <unordered_map>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/model/calendar.h"
@@ -16,8 +16,8 @@ namespace brimwell {
 
 // One time step of a report: an hour (one-day reports) or a calendar day.
 struct Bucket {
-  Instant id;                         // first instant of the step; also its identity
-  ProviderMap<Totals> byProvider;     // entries only for providers with events in the step
+  Instant id;                      // first instant of the step; also its identity
+  ProviderMap<Totals> byProvider;  // entries only for providers with events in the step
   Totals total;
 
   friend bool operator==(const Bucket&, const Bucket&) = default;
@@ -37,8 +37,8 @@ struct Report {
   // daily buckets), leaving out events of other providers when `filter` is given and events
   // after `now`. Days are bounded by their true starts in `calendar`, also where a DST change
   // skips midnight. Prices each counted event once. Cannot fail; allocates nothing per event.
-  Report(std::span<const Event> events, int days, std::optional<Provider> filter,
-         Instant now, const Calendar& calendar);
+  Report(std::span<const Event> events, int days, std::optional<Provider> filter, Instant now,
+         const Calendar& calendar);
 
   // This report narrowed to one provider; unchanged when `provider` is absent.
   Report filtered(std::optional<Provider> provider) const;

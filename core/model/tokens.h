@@ -20,13 +20,17 @@ struct Tokens {
   // Keeps the invariant reasoning <= output by storing the smaller of the two.
   constexpr Tokens(int64_t input, int64_t read, int64_t write, int64_t longWrite, int64_t output,
                    int64_t reasoning)
-      : input(input), read(read), write(write), longWrite(longWrite), output(output),
+      : input(input),
+        read(read),
+        write(write),
+        longWrite(longWrite),
+        output(output),
         reasoning(std::min(reasoning, output)) {}
 
   // input + read + write + longWrite + output; reasoning is part of output.
   constexpr int64_t total() const {
-    return saturatingAdd(
-        saturatingAdd(saturatingAdd(saturatingAdd(input, read), write), longWrite), output);
+    return saturatingAdd(saturatingAdd(saturatingAdd(saturatingAdd(input, read), write), longWrite),
+                         output);
   }
   // Everything but the output.
   constexpr int64_t prompt() const { return saturatingSub(total(), output); }

@@ -28,10 +28,14 @@ double WindowLimit::free() const {
 std::string WindowLimit::label() const {
   if (title) return *title;
   switch (minutes) {
-    case 300: return "5 hours";
-    case 1440: return "Daily";
-    case 10080: return "Weekly";
-    default: break;
+    case 300:
+      return "5 hours";
+    case 1440:
+      return "Daily";
+    case 10080:
+      return "Weekly";
+    default:
+      break;
   }
   if (minutes % 1440 == 0) return std::to_string(minutes / 1440) + " days";
   if (minutes % 60 == 0) return std::to_string(minutes / 60) + " h";

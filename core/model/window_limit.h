@@ -18,8 +18,7 @@ struct WindowLimit {
   // The checked constructor: nothing unless minutes is within 1...599,999, used is present,
   // finite and not negative, and reset lies within 1970-01-01 ... 9999-12-31 23:59:59 UTC.
   // A `used` above 100 is stored as 100.
-  static std::optional<WindowLimit> make(std::optional<int64_t> minutes,
-                                         std::optional<double> used,
+  static std::optional<WindowLimit> make(std::optional<int64_t> minutes, std::optional<double> used,
                                          std::optional<Instant> reset,
                                          std::optional<std::string> title = std::nullopt);
 

@@ -21,17 +21,24 @@ using testing::TempHome;
 
 TEST(ShortestTextTest, PrintsTheShortestRoundTripWithAFractionDigit) {
   const std::pair<double, const char*> cases[] = {
-      {2.0, "2.0"},   {13.5, "13.5"},       {42, "42.0"},       {5e-05, "5e-05"},
-      {0.0001, "0.0001"}, {0.1, "0.1"},     {0, "0.0"},         {1e16, "1e+16"},
-      {123456.789, "123456.789"},           {0.30000000000000004, "0.30000000000000004"},
+      {2.0, "2.0"},
+      {13.5, "13.5"},
+      {42, "42.0"},
+      {5e-05, "5e-05"},
+      {0.0001, "0.0001"},
+      {0.1, "0.1"},
+      {0, "0.0"},
+      {1e16, "1e+16"},
+      {123456.789, "123456.789"},
+      {0.30000000000000004, "0.30000000000000004"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(shortestText(value), text) << value;
 }
 
 // Runs the real executable with HOME pointing at the generated home; returns its output.
 std::string runBrimwell(const TempHome& home, const std::vector<std::string>& arguments) {
-  std::string command = "cd '" + home.path().string() + "' && env HOME='" +
-                        home.path().string() + "' '" BRIMWELL_EXECUTABLE "'";
+  std::string command = "cd '" + home.path().string() + "' && env HOME='" + home.path().string() +
+                        "' '" BRIMWELL_EXECUTABLE "'";
   for (const auto& argument : arguments) command += " '" + argument + "'";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
@@ -78,8 +85,9 @@ TEST(VerifyCommandTest, PrintsCountersLimitsAndModelsAndStartsWarm) {
   const std::string codex =
       codexContextLine("gpt-6.2-sol") + codexTokenLine(recent(3), 300, 10, 300, 10, 13.5);
   home.write(".codex/sessions/r.jsonl", codex);
-  home.write(".claude.json",
-             R"({"cachedUsageUtilization":{"fetchedAtMs":1765000000000,"utilization":{"five_hour":{"utilization":42,"resets_at":"2099-01-01T00:00:00Z"},"seven_day_opus":{"utilization":3,"resets_at":"2099-01-01T00:00:00Z"}}}})");
+  home.write(
+      ".claude.json",
+      R"({"cachedUsageUtilization":{"fetchedAtMs":1765000000000,"utilization":{"five_hour":{"utilization":42,"resets_at":"2099-01-01T00:00:00Z"},"seven_day_opus":{"utilization":3,"resets_at":"2099-01-01T00:00:00Z"}}}})");
 
   const auto out = lines(runBrimwell(home, {"--verify", (home / "cache").string()}));
   ASSERT_EQ(out.size(), 10u);

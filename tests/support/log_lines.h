@@ -14,14 +14,15 @@ inline std::string claudeLine(const std::string& messageId, const std::string& t
   return R"({"type":"assistant","message":{"id":")" + messageId + R"(","model":")" + model +
          R"(","content":[{"type":"text","text":"Done."}],"usage":{"input_tokens":)" +
          std::to_string(input) + R"(,"cache_read_input_tokens":0,"output_tokens":)" +
-         std::to_string(output) + R"(}},"requestId":")" + requestId +
-         R"(","uuid":"u-)" + messageId + R"(","timestamp":")" + timestamp + "\"}\n";
+         std::to_string(output) + R"(}},"requestId":")" + requestId + R"(","uuid":"u-)" +
+         messageId + R"(","timestamp":")" + timestamp + "\"}\n";
 }
 
 // A Claude Code user line, which never carries usage.
 inline std::string claudeUserLine(const std::string& text) {
   return R"({"type":"user","message":{"role":"user","content":")" + text +
-         R"("},"timestamp":"2026-12-10T10:00:00.000Z"})" "\n";
+         R"("},"timestamp":"2026-12-10T10:00:00.000Z"})"
+         "\n";
 }
 
 inline std::string codexMetaLine(const std::string& sessionId) {
@@ -51,7 +52,8 @@ inline std::string codexTokenLine(const std::string& timestamp, int64_t totalPro
          counter(lastPrompt, lastOutput) +
          R"(},"rate_limits":{"limit_id":"codex","primary":{"used_percent":)" +
          std::to_string(usedPercent) +
-         R"(,"window_minutes":300,"resets_at":4102444800},"plan_type":"pro"}}})" "\n";
+         R"(,"window_minutes":300,"resets_at":4102444800},"plan_type":"pro"}}})"
+         "\n";
 }
 
 }  // namespace brimwell::testing

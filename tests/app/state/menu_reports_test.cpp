@@ -49,7 +49,8 @@ TEST(MenuReportsTest, EmptyHistoryGivesFullRowsAndStaysValidUntilMidnight) {
 TEST(MenuReportsTest, ValidityChecksClockDayZoneAndPendingEvents) {
   const Instant built = local(2025, 3, 4, 10);
   const Instant pending = local(2025, 3, 4, 10, 5);
-  const MenuReports reports(std::vector{event(local(2025, 3, 4, 9)), event(pending)}, built, newYork());
+  const MenuReports reports(std::vector{event(local(2025, 3, 4, 9)), event(pending)}, built,
+                            newYork());
   ASSERT_EQ(reports.nextEvent, pending);
   EXPECT_EQ(reports.today.total.requests, 1) << "the future event is in no report";
 
@@ -69,7 +70,8 @@ TEST(MenuReportsTest, ValidityChecksClockDayZoneAndPendingEvents) {
   };
   for (const Case& c : cases) EXPECT_EQ(reports.valid(c.at, c.calendar), c.valid) << c.what;
 
-  const MenuReports rebuilt(std::vector{event(local(2025, 3, 4, 9)), event(pending)}, pending, newYork());
+  const MenuReports rebuilt(std::vector{event(local(2025, 3, 4, 9)), event(pending)}, pending,
+                            newYork());
   EXPECT_EQ(rebuilt.today.total.requests, 2);
   EXPECT_FALSE(rebuilt.nextEvent);
 }

@@ -157,8 +157,8 @@ TEST(UsageCsvTest, DaysFollowTheCalendarZoneAcrossDaylightSaving) {
   EXPECT_NE(lines[1].find(",2,"), std::string::npos) << lines[1];
 
   const auto utc = *Calendar::named("UTC");
-  const auto inUtc =
-      rows(csv(std::span(&events[0], 1), local(2025, 3, 1, 0), local(2025, 3, 11, 0), std::nullopt, utc));
+  const auto inUtc = rows(csv(std::span(&events[0], 1), local(2025, 3, 1, 0), local(2025, 3, 11, 0),
+                              std::nullopt, utc));
   ASSERT_EQ(inUtc.size(), 1u);
   EXPECT_EQ(inUtc[0].substr(0, 10), "2025-03-09");
 }

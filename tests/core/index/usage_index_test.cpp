@@ -295,8 +295,7 @@ TEST_F(UsageIndexTest, NewestCodexPlanWins) {
 
 std::string statusFile(double used) {
   return R"({"oauthAccount":{"accountUuid":"a","planDisplayName":"Max"},"cachedUsageUtilization":{"fetchedAtMs":1765000000000,"accountUuid":"a","utilization":{"five_hour":{"utilization":)" +
-         std::to_string(static_cast<int>(used)) +
-         R"(,"resets_at":"2099-01-01T00:00:00Z"}}}})";
+         std::to_string(static_cast<int>(used)) + R"(,"resets_at":"2099-01-01T00:00:00Z"}}}})";
 }
 
 TEST_F(UsageIndexTest, StatusFileIsReadAgainOnlyWhenItChangesOrOnRebuild) {
@@ -321,9 +320,8 @@ TEST_F(UsageIndexTest, ParallelAndSequentialRefreshesAgree) {
   for (int f = 0; f < 24; ++f) {
     std::string lines;
     for (int i = 0; i < 20; ++i) {
-      lines += claudeLine("m" + std::to_string(i % 7), "2026-12-10T10:00:0" +
-                                                          std::to_string(i % 10) + ".000Z",
-                          f + i, i);
+      lines += claudeLine("m" + std::to_string(i % 7),
+                          "2026-12-10T10:00:0" + std::to_string(i % 10) + ".000Z", f + i, i);
     }
     home.write(".claude/projects/p" + std::to_string(f % 3) + "/s" + std::to_string(f) + ".jsonl",
                lines);

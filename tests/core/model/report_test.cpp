@@ -147,7 +147,8 @@ TEST(ReportTest, FilterLeavesOtherProvidersOut) {
 
 TEST(ReportTest, NarrowingWithoutAProviderOrToOneWithoutEvents) {
   const Instant now = at("2026-03-10T15:00:00-04:00");
-  const Report report(std::vector{event(at("2026-03-10T09:00:00-04:00"))}, 1, std::nullopt, now, newYork());
+  const Report report(std::vector{event(at("2026-03-10T09:00:00-04:00"))}, 1, std::nullopt, now,
+                      newYork());
   EXPECT_EQ(report.filtered(std::nullopt), report);
 
   const Report codex = report.filtered(Provider::codex);
