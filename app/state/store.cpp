@@ -1,10 +1,13 @@
 // The store's state machine: creation, ticks, refreshes and their publication, selections.
 #include "app/state/store.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QTimer>
 
+#include "app/state/export_job.h"
 #include "app/state/refresh_job.h"
 #include "app/state/serial_queue.h"
 #include "core/index/usage_index.h"
@@ -59,17 +62,11 @@ Store::~Store() {
   m_queue.reset();
 }
 
-const Report& Store::menuReport() const {
-  switch (m_menuPeriod) {
-    case MenuPeriod::week:
-      return m_menuReports.week;
-    case MenuPeriod::month:
-      return m_menuReports.month;
-    case MenuPeriod::today:
-      break;
-  }
-  return m_menuReports.today;
+QDateTime Store::nowDateTime() const {
+  return QDateTime::fromMSecsSinceEpoch(std::llround(m_now.unixSeconds() * 1000));
 }
+
+const Report& Store::menuReport() const { return m_menuReports.of(m_menuPeriod); }
 
 bool Store::canExport() const {
   return m_snapshot && m_selectedReport.total.requests > 0 && !m_exporting && !m_rebuilding;
@@ -181,6 +178,18 @@ void Store::select(std::optional<Provider> provider) {
   if (provider == m_filter) return;
   setFilter(provider);
   reloadDashboard();
+}
+
+void Store::selectProvider(qml::ProviderEnum::Value provider) {
+  if (const auto chosen = qml::fromQml(provider)) select(chosen);
+}
+
+void Store::setQmlMenuPeriod(qml::MenuPeriodEnum::Value period) {
+  if (const auto chosen = qml::fromQml(period)) setMenuPeriod(*chosen);
+}
+
+void Store::setQmlAppearance(qml::AppearanceModeEnum::Value mode) {
+  if (const auto chosen = qml::fromQml(mode)) setAppearance(*chosen);
 }
 
 void Store::setMenuPeriod(MenuPeriod period) {

@@ -6,13 +6,18 @@
 #include <memory>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include "app/state/appearance_mode.h"
 #include "app/state/menu_period.h"
 #include "app/state/menu_reports.h"
 #include "app/state/preferences.h"
+#include "app/state/qml_singleton.h"
+#include "app/state/store_enums.h"
 #include "app/state/store_environment.h"
 #include "core/index/snapshot.h"
 #include "core/model/instant.h"
@@ -34,9 +39,14 @@ class UsageIndex;
 // publishes each refresh with freshly built reports, and holds the preferences and the
 // dashboard's selection. Everything here is called, read and notified on the main thread,
 // which never waits for the background work (except when the store is destroyed).
-class Store : public QObject {
+//
+// QML sees it as the singleton `Store` with plain properties (the report data reaches views
+// through presenters); C++ callers and tests use the typed getters below.
+class Store : public QObject, public QmlSingleton<Store> {
   Q_OBJECT
-  Q_PROPERTY(std::optional<brimwell::Snapshot> snapshot READ snapshot NOTIFY snapshotChanged)
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY snapshotChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
   Q_PROPERTY(bool rebuilding READ rebuilding NOTIFY rebuildingChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
@@ -45,27 +55,19 @@ class Store : public QObject {
   Q_PROPERTY(bool showPreferences READ showPreferences WRITE setShowPreferences NOTIFY
                  showPreferencesChanged)
   Q_PROPERTY(int days READ days WRITE setDays NOTIFY daysChanged)
-  Q_PROPERTY(
-      std::optional<brimwell::Provider> filter READ filter WRITE setFilter NOTIFY filterChanged)
-  Q_PROPERTY(brimwell::Instant now READ now NOTIFY nowChanged)
+  Q_PROPERTY(QDateTime now READ nowDateTime NOTIFY nowChanged)
   Q_PROPERTY(QString failure READ failure WRITE setFailure NOTIFY failureChanged)
   Q_PROPERTY(bool cost READ cost WRITE setCost NOTIFY costChanged)
-  Q_PROPERTY(brimwell::Report selectedReport READ selectedReport NOTIFY selectedReportChanged)
-  Q_PROPERTY(brimwell::MenuReports menuReports READ menuReports NOTIFY menuReportsChanged)
-  Q_PROPERTY(
-      brimwell::MenuPeriod menuPeriod READ menuPeriod WRITE setMenuPeriod NOTIFY menuPeriodChanged)
-  Q_PROPERTY(brimwell::AppearanceMode appearance READ appearance WRITE setAppearance NOTIFY
-                 appearanceChanged)
-  Q_PROPERTY(brimwell::Report menuReport READ menuReport NOTIFY menuReportChanged)
+  Q_PROPERTY(brimwell::qml::MenuPeriodEnum::Value menuPeriod READ qmlMenuPeriod WRITE
+                 setQmlMenuPeriod NOTIFY menuPeriodChanged)
+  Q_PROPERTY(brimwell::qml::AppearanceModeEnum::Value appearance READ qmlAppearance WRITE
+                 setQmlAppearance NOTIFY appearanceChanged)
   Q_PROPERTY(int bar READ bar WRITE setBar NOTIFY barChanged)
   Q_PROPERTY(bool used READ used WRITE setUsed NOTIFY usedChanged)
   Q_PROPERTY(bool auto READ isAuto WRITE setAuto NOTIFY autoChanged)
   Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged)
 
  public:
-  // Answers a request for an export location: the chosen path, or nothing when cancelled.
-  using ExportLocationReply = std::function<void(std::optional<QString> path)>;
-
   // `cache` is the index cache directory (absent: nothing persisted); `preferences` must
   // outlive the store. Reads the preferences and lays out empty reports; starts nothing.
   Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
@@ -77,13 +79,9 @@ class Store : public QObject {
   std::function<void(AppearanceMode)> applyAppearance = [](AppearanceMode) {};
   std::function<void()> show = [] {};
   std::function<void()> updateStatus = [] {};
-  // Shows the save panel titled kExportPanelTitle with `proposedName`, restricted to CSV,
-  // and calls the reply on the main thread once the user has chosen or cancelled. Until it
-  // is installed every export is cancelled.
-  std::function<void(const QString& proposedName, ExportLocationReply reply)> chooseExportLocation =
-      [](const QString&, ExportLocationReply reply) { reply({}); };
 
   const std::optional<Snapshot>& snapshot() const { return m_snapshot; }
+  bool hasSnapshot() const { return m_snapshot.has_value(); }
   bool loading() const { return m_loading; }
   bool rebuilding() const { return m_rebuilding; }
   bool exporting() const { return m_exporting; }
@@ -93,6 +91,7 @@ class Store : public QObject {
   int days() const { return m_days; }
   std::optional<Provider> filter() const { return m_filter; }
   Instant now() const { return m_now; }
+  QDateTime nowDateTime() const;
   QString failure() const { return m_failure; }
   bool cost() const { return m_cost; }
   const Report& selectedReport() const { return m_selectedReport; }
@@ -109,7 +108,7 @@ class Store : public QObject {
 
   void setShowPreferences(bool shown);
   // Sets the provider filter without reloading the dashboard; callers follow it with
-  // reloadDashboard(). select() does both.
+  // reloadDashboard(). select() and clearFilter() do both.
   void setFilter(std::optional<Provider> provider);
   void setFailure(const QString& message);
   void setCost(bool cost);
@@ -138,12 +137,21 @@ class Store : public QObject {
   Q_INVOKABLE void setDays(int days);
   // The dashboard's provider filter (absent: both); not stored.
   void select(std::optional<Provider> provider);
+  Q_INVOKABLE void selectProvider(brimwell::qml::ProviderEnum::Value provider);
+  Q_INVOKABLE void clearFilter() { select(std::nullopt); }
   void setMenuPeriod(MenuPeriod period);
   // Picks `selectedReport` for the current days and filter out of the period reports.
   Q_INVOKABLE void reloadDashboard();
-  // Asks chooseExportLocation for a file, then writes the dashboard's usage there as CSV on
-  // a background thread; `exporting` is set meanwhile and `failure` tells of a write error.
+  // Asks for a file with exportLocationRequested, then, once saveExport() names one, writes
+  // the dashboard's usage there as CSV on a background thread; `exporting` is set meanwhile
+  // and `failure` tells of a write error. Does nothing while a request is unanswered.
   Q_INVOKABLE void exportUsage();
+  // The answer to exportLocationRequested: a local file to write, or cancelExport(). A
+  // location that is not a local file fails like an unwritable one.
+  Q_INVOKABLE void saveExport(const QUrl& location);
+  Q_INVOKABLE void cancelExport();
+  // Brings up the dashboard window (the shell's `show`).
+  Q_INVOKABLE void showWindow() { show(); }
 
  signals:
   void snapshotChanged();
@@ -167,10 +175,18 @@ class Store : public QObject {
   void usedChanged();
   void autoChanged();
   void canExportChanged();
+  // Show a save panel titled `title`, proposing `proposedName`, restricted to CSV files, and
+  // answer with saveExport() or cancelExport().
+  void exportLocationRequested(const QString& proposedName, const QString& title);
 
  private:
+  qml::MenuPeriodEnum::Value qmlMenuPeriod() const { return qml::toQml(m_menuPeriod); }
+  void setQmlMenuPeriod(qml::MenuPeriodEnum::Value period);
+  qml::AppearanceModeEnum::Value qmlAppearance() const { return qml::toQml(m_appearance); }
+  void setQmlAppearance(qml::AppearanceModeEnum::Value mode);
+
   void publish(RefreshResult result);
-  void startExport(const ExportJob& job, const std::optional<QString>& path);
+  void startExport(const ExportJob& job, const QString& path);
   void setLoading(bool loading);
   void setRebuilding(bool rebuilding);
   void setExporting(bool exporting);
@@ -205,6 +221,7 @@ class Store : public QObject {
   QTimer* m_timer = nullptr;          // the minute timer, from start() on
   QTimer* m_progressDelay = nullptr;  // active while the progress indicator is pending
   bool m_rebuildRequested = false;
+  std::unique_ptr<ExportJob> m_pendingExport;  // asked for a location, not answered yet
   std::unique_ptr<SerialQueue> m_queue;
 };
 

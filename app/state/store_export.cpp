@@ -1,6 +1,5 @@
 // The store's CSV export: asking for a location, writing in the background, reporting.
 #include <QFutureWatcher>
-#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -11,18 +10,29 @@
 namespace brimwell {
 
 void Store::exportUsage() {
-  if (!canExport() || !m_snapshot) return;
-  ExportJob job{m_snapshot->events, m_selectedReport.start, m_now, m_filter, m_env.calendar()};
-  const QString name = QString::fromStdString(exportFileName(m_now, m_days));
-  if (!chooseExportLocation) return;
-  chooseExportLocation(name, [self = QPointer<Store>(this), job](std::optional<QString> path) {
-    if (self) self->startExport(job, path);
-  });
+  if (!canExport() || !m_snapshot || m_pendingExport) return;
+  m_pendingExport = std::make_unique<ExportJob>(
+      ExportJob{m_snapshot->events, m_selectedReport.start, m_now, m_filter, m_env.calendar()});
+  emit exportLocationRequested(QString::fromStdString(exportFileName(m_now, m_days)),
+                               QString::fromUtf8(kExportPanelTitle));
 }
 
-void Store::startExport(const ExportJob& job, const std::optional<QString>& path) {
+void Store::saveExport(const QUrl& location) {
+  if (!m_pendingExport) return;
+  const std::unique_ptr<ExportJob> job = std::move(m_pendingExport);
+  if (location.isEmpty()) return;
+  if (!location.isLocalFile()) {
+    setFailure(QString::fromUtf8(kExportFailure));
+    return;
+  }
+  startExport(*job, location.toLocalFile());
+}
+
+void Store::cancelExport() { m_pendingExport.reset(); }
+
+void Store::startExport(const ExportJob& job, const QString& path) {
   // The panel may answer late; one export at a time all the same.
-  if (!path || path->isEmpty() || m_exporting) return;
+  if (path.isEmpty() || m_exporting) return;
   setExporting(true);
   // The watcher is the store's child and reports on the main thread; if the store goes
   // first, it takes the watcher with it and the result is simply dropped.
@@ -33,7 +43,7 @@ void Store::startExport(const ExportJob& job, const std::optional<QString>& path
     if (!watcher->result()) setFailure(QString::fromUtf8(kExportFailure));
   });
   watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-                                       [job, file = *path] { return job.writeTo(file); }));
+                                       [job, file = path] { return job.writeTo(file); }));
 }
 
 }  // namespace brimwell

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,6 +53,11 @@ class ScriptedIndex {
     m_events = std::make_shared<const std::vector<Event>>(std::move(events));
     m_revision = revision;
   }
+  // Applied to every snapshot before it is handed out: plans, counts, a fixed date.
+  void adjust(std::function<void(Snapshot&)> change) {
+    std::lock_guard lock(m_mutex);
+    m_adjust = std::move(change);
+  }
   void setProgressSteps(std::vector<double> steps) {
     std::lock_guard lock(m_mutex);
     m_steps = std::move(steps);
@@ -99,6 +105,7 @@ class ScriptedIndex {
     Snapshot snapshot;
     snapshot.events = EventList(m_events);
     snapshot.revision = m_revision;
+    if (m_adjust) m_adjust(snapshot);
     return snapshot;
   }
 
@@ -120,6 +127,7 @@ class ScriptedIndex {
   std::shared_ptr<const std::vector<Event>> m_events = std::make_shared<const std::vector<Event>>();
   uint64_t m_revision = 1;
   std::vector<double> m_steps;
+  std::function<void(Snapshot&)> m_adjust;
   bool m_closed = false;
   bool m_waiting = false;
   std::vector<bool> m_calls;

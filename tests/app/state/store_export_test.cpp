@@ -29,13 +29,20 @@ class StoreExportTest : public testing::StoreFixture {
     refreshAndSettle();
   }
 
-  // Answers the location request with `path` (nothing: cancel) and records the proposal.
+  // Answers every location request with `path` (nothing: cancel), as the save panel would,
+  // and records the proposed name and the panel's title.
   void answerWith(std::optional<QString> path) {
-    store->chooseExportLocation = [this, path](const QString& proposed,
-                                               Store::ExportLocationReply reply) {
-      proposals.push_back(proposed);
-      reply(path);
-    };
+    QObject::disconnect(m_answer);
+    m_answer = QObject::connect(store.get(), &Store::exportLocationRequested, store.get(),
+                                [this, path](const QString& proposed, const QString& title) {
+                                  proposals.push_back(proposed);
+                                  titles.push_back(title);
+                                  if (path) {
+                                    store->saveExport(QUrl::fromLocalFile(*path));
+                                  } else {
+                                    store->cancelExport();
+                                  }
+                                });
   }
 
   void waitForExport() {
@@ -54,6 +61,10 @@ class StoreExportTest : public testing::StoreFixture {
   }
 
   std::vector<QString> proposals;
+  std::vector<QString> titles;
+
+ private:
+  QMetaObject::Connection m_answer;
 };
 
 TEST_F(StoreExportTest, WritesTheDashboardSelectionInTheBackground) {
@@ -82,6 +93,27 @@ TEST_F(StoreExportTest, ProposedNameCarriesThePeriod) {
   store->setDays(30);
   store->exportUsage();
   EXPECT_EQ(proposals, std::vector<QString>{"Brimwell-2025-03-04-30d.csv"});
+  EXPECT_EQ(titles, std::vector<QString>{"Export Usage by Day and Model"});
+}
+
+TEST_F(StoreExportTest, OneLocationRequestAtATime) {
+  std::vector<QString> requests;
+  QObject::connect(store.get(), &Store::exportLocationRequested, store.get(),
+                   [&](const QString& proposed) { requests.push_back(proposed); });
+  store->exportUsage();
+  store->exportUsage();
+  EXPECT_EQ(requests.size(), 1u) << "the panel is still open";
+
+  store->cancelExport();
+  store->saveExport(QUrl::fromLocalFile(directory.filePath("late.csv")));
+  EXPECT_FALSE(store->exporting()) << "an answer after the cancel is ignored";
+  store->exportUsage();
+  EXPECT_EQ(requests.size(), 2u);
+
+  store->saveExport(QUrl("https://example.com/usage.csv"));
+  EXPECT_FALSE(store->exporting());
+  EXPECT_EQ(store->failure(), QString::fromUtf8(kExportFailure))
+      << "a location that is not a local file cannot be written";
 }
 
 TEST_F(StoreExportTest, CancellingChangesNothing) {

@@ -399,9 +399,8 @@ TEST_F(StoreTest, CanExportOnlyWithResponsesAndNothingRunning) {
   EXPECT_TRUE(s.canExport()) << "an ordinary refresh keeps the current data exportable";
   settle();
 
-  s.chooseExportLocation = [&](const QString&, Store::ExportLocationReply reply) {
-    reply(directory.filePath("usage.csv"));
-  };
+  QObject::connect(&s, &Store::exportLocationRequested, &s,
+                   [&] { s.saveExport(QUrl::fromLocalFile(directory.filePath("usage.csv"))); });
   s.exportUsage();
   EXPECT_TRUE(s.exporting());
   EXPECT_FALSE(s.canExport()) << "while exporting";

@@ -1,0 +1,115 @@
+// The quick menu's headline: the period's tokens in large type, its bar chart, and a chip per
+// provider with its share.
+pragma ComponentBehavior: Bound
+import Brimwell
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+ColumnLayout {
+    id: root
+
+    spacing: 12
+
+    MenuTokensPresenter {
+        id: tokens
+        store: Store
+    }
+
+    RowLayout {
+        spacing: 6
+        Layout.fillWidth: true
+
+        Row {
+            id: count
+            spacing: 5
+            Layout.alignment: Qt.AlignBottom
+            Accessible.role: Accessible.StaticText
+            Accessible.name: tokens.accessibleLabel
+            ToolTip.visible: countHover.hovered
+            ToolTip.delay: 700
+            ToolTip.text: tokens.accessibleLabel
+
+            HoverHandler { id: countHover }
+            RollingText {
+                id: amount
+                text: tokens.amount
+                font.pixelSize: 32
+                font.weight: Font.DemiBold
+                font.letterSpacing: -0.8
+                color: Palette.text
+                Accessible.ignored: true
+            }
+            Text {
+                anchors.baseline: amount.baseline
+                text: "tokens"
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: Palette.muted
+                Accessible.ignored: true
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        Item {
+            Layout.preferredWidth: 120
+            Layout.preferredHeight: 36
+            Layout.alignment: Qt.AlignBottom
+            Repeater {
+                model: [1, 7, 30]
+                delegate: MiniBars {
+                    required property int modelData
+                    period: modelData
+                    width: 120
+                    height: 36
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        spacing: 12
+        Layout.fillWidth: true
+        Repeater {
+            model: tokens.chips
+            delegate: Row {
+                id: chip
+                required property int index
+                required property int provider
+                required property string name
+                required property string amount
+                required property string accessibleLabel
+                required property string toolTip
+
+                spacing: 5
+                Layout.fillWidth: index === 0
+                Accessible.role: Accessible.StaticText
+                Accessible.name: accessibleLabel
+                ToolTip.visible: chipHover.hovered
+                ToolTip.delay: 700
+                ToolTip.text: toolTip
+
+                HoverHandler { id: chipHover }
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 7
+                    height: 7
+                    radius: 3.5
+                    color: Palette.provider(chip.provider)
+                }
+                Text {
+                    text: chip.name
+                    font.pixelSize: 12
+                    color: Palette.muted
+                }
+                RollingText {
+                    text: chip.amount
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: Palette.text
+                }
+            }
+        }
+    }
+}

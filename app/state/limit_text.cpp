@@ -1,0 +1,30 @@
+// The texts of limit percentages.
+#include "app/state/limit_text.h"
+
+#include <cmath>
+
+#include "app/state/number_text.h"
+
+namespace brimwell {
+
+double shownValue(double used, bool showUsed) {
+  if (showUsed) return used;
+  const double left = 100 - used;
+  return std::isnan(left) || left < 0 ? 0 : left;
+}
+
+std::string percentText(double value) {
+  if (value > 0 && value < 1) return "<1%";
+  if (value > 99 && value < 100) return ">99%";
+  return number(value, 0) + "%";
+}
+
+std::string limitPercentText(double used, bool showUsed) {
+  return percentText(shownValue(used, showUsed));
+}
+
+std::string limitValue(const WindowLimit& limit, bool showUsed) {
+  return limitPercentText(limit.used, showUsed) + (showUsed ? " used" : " left");
+}
+
+}  // namespace brimwell

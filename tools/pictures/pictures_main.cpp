@@ -1,0 +1,120 @@
+// Draws the application's views to PNG files from a home of session logs, light or dark, so
+// that anyone can look at what a person sees without running the desktop application.
+//
+//   brimwell_pictures --home DIR --out DIR [--now ISO-8601] [--appearance light|dark]
+//                     [--used true|false]
+//
+// Reads only the home; writes only the pictures and, in a temporary folder of its own that
+// it removes again, its index cache and preferences. HOME and the XDG folders point into that
+// folder too, so nothing the toolkit caches lands anywhere else.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "app/menu/view_services.h"
+#include "app/state/store.h"
+#include "core/index/usage_index.h"
+#include "core/model/iso_time.h"
+#include "tools/pictures/scenes.h"
+
+Q_IMPORT_QML_PLUGIN(BrimwellPlugin)
+
+namespace {
+
+struct Options {
+  std::filesystem::path home;
+  std::filesystem::path out;
+  std::optional<brimwell::Instant> now;
+  brimwell::AppearanceMode appearance = brimwell::AppearanceMode::light;
+  bool used = false;
+};
+
+int usage(const char* program) {
+  std::fprintf(stderr,
+               "usage: %s --home DIR --out DIR [--now ISO-8601] [--appearance light|dark] "
+               "[--used true|false]\n",
+               program);
+  return 2;
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    const std::string value = argv[i + 1];
+    if (name == "--home") {
+      options.home = value;
+    } else if (name == "--out") {
+      options.out = value;
+    } else if (name == "--now") {
+      options.now = brimwell::isoTime(value);
+      if (!options.now) return std::nullopt;
+    } else if (name == "--appearance" && (value == "light" || value == "dark")) {
+      options.appearance = brimwell::appearanceFromRaw(value);
+    } else if (name == "--used" && (value == "true" || value == "false")) {
+      options.used = value == "true";
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (argc % 2 == 0 || options.home.empty() || options.out.empty()) return std::nullopt;
+  return options;
+}
+
+// Before the toolkit starts: everything it might write goes to `scratch`, views render
+// offscreen at twice the pixel density, and QML is never cached on disk.
+void isolate(const QString& scratch) {
+  const QByteArray root = QFile::encodeName(scratch);
+  qputenv("HOME", root);
+  qputenv("XDG_CONFIG_HOME", root + "/config");
+  qputenv("XDG_CACHE_HOME", root + "/cache");
+  qputenv("XDG_DATA_HOME", root + "/data");
+  qputenv("XDG_STATE_HOME", root + "/state");
+  qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+  QDir(scratch).mkpath(QStringLiteral("runtime"));
+  QFile::setPermissions(scratch + QStringLiteral("/runtime"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("QML_DISABLE_DISK_CACHE", "1");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+  if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = parse(argc, argv);
+  if (!options) return usage(argv[0]);
+  std::error_code error;
+  if (!std::filesystem::is_directory(options->home, error)) {
+    std::fprintf(stderr, "brimwell_pictures: the home %s is not a folder\n", options->home.c_str());
+    return 1;
+  }
+  std::filesystem::create_directories(options->out, error);
+  if (error || !std::filesystem::is_directory(options->out)) {
+    std::fprintf(stderr, "brimwell_pictures: cannot write into %s\n", options->out.c_str());
+    return 1;
+  }
+
+  QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/brimwell-pictures-XXXXXX"));
+  if (!scratch.isValid()) {
+    std::fprintf(stderr, "brimwell_pictures: no temporary folder\n");
+    return 1;
+  }
+  isolate(scratch.path());
+  QGuiApplication application(argc, argv);
+
+  brimwell::pictures::Setup setup{options->home, scratch.path(), options->now, options->appearance,
+                                  options->used};
+  return brimwell::pictures::drawAll(setup, options->out) ? 0 : 1;
+}
