@@ -1,13 +1,16 @@
 // Writes a deterministic home of Claude Code and Codex session logs, sized for benchmarks.
 //
 //   generate_home --size <N>(KB|MB|GB) --out <dir> [--seed S] [--now <ISO time>]
+//   generate_home --small-sessions <responses> --out <dir> [--seed S] [--now <ISO time>]
 //   generate_home --append-one <dir>
 //
 // The same arguments always give a byte-identical tree (names, contents and modification
 // times). Sizes are binary: 1 MB = 2^20 bytes. About 65% of the bytes are Claude Code logs
 // (sessions, resumed sessions, subagent logs, base64 images in tool results) and 35% Codex
 // rollouts (15% of them archived). File sizes follow a log-normal spread with a long tail.
-// The summary lines count responses: the events a fresh index of the home reports.
+// --small-sessions writes many short sessions instead (tens of thousands for millions of
+// responses) holding at least the given number of responses. The summary lines count
+// responses: the events a fresh index of the home reports.
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include "bench/home/home_stats.h"
 #include "bench/home/log_time.h"
 #include "bench/home/sized_home.h"
+#include "bench/home/small_sessions_home.h"
 
 namespace brimwell::bench {
 namespace {
@@ -29,7 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Options {
-  int64_t size = 0;  // bytes
+  int64_t size = 0;       // --size: bytes
+  int64_t responses = 0;  // --small-sessions: responses
   fs::path out;
   uint64_t seed = 1;
   int64_t now = 0;  // ms since 1970
@@ -47,6 +52,14 @@ std::optional<int64_t> parseSize(std::string_view s) {
   if (unit == "GB" || unit == "G") scale = static_cast<double>(1LL << 30);
   if (scale == 0) return std::nullopt;
   return static_cast<int64_t>(v * scale);
+}
+
+// A positive decimal count, digits only: "2000000".
+std::optional<int64_t> parseCount(std::string_view s) {
+  int64_t v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v <= 0) return std::nullopt;
+  return v;
 }
 
 void printSummary(const HomeStats& stats, const char* goal, double seconds) {
@@ -77,9 +90,15 @@ int generate(const Options& o) {
     return 1;
   }
   const auto began = std::chrono::steady_clock::now();
-  const HomeStats stats = writeSizedHome(o.out, o.size, o.seed, o.now);
+  HomeStats stats;
   char goal[64];
-  std::snprintf(goal, sizeof goal, "%.1f MiB", static_cast<double>(o.size) / (1 << 20));
+  if (o.responses > 0) {
+    stats = writeSmallSessionsHome(o.out, o.responses, o.seed, o.now);
+    std::snprintf(goal, sizeof goal, "%lld responses", static_cast<long long>(o.responses));
+  } else {
+    stats = writeSizedHome(o.out, o.size, o.seed, o.now);
+    std::snprintf(goal, sizeof goal, "%.1f MiB", static_cast<double>(o.size) / (1 << 20));
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   printSummary(stats, goal, seconds);
@@ -89,6 +108,8 @@ int generate(const Options& o) {
 int usage() {
   std::fprintf(stderr,
                "usage: generate_home --size <N>(KB|MB|GB) --out <dir> [--seed S] [--now <ISO>]\n"
+               "       generate_home --small-sessions <responses> --out <dir> [--seed S] "
+               "[--now <ISO>]\n"
                "       generate_home --append-one <dir>\n");
   return 2;
 }
@@ -110,6 +131,10 @@ int main(int argc, char** argv) {
       auto s = parseSize(v);
       if (!s) return usage();
       o.size = *s;
+    } else if (a == "--small-sessions") {
+      auto n = parseCount(v);
+      if (!n) return usage();
+      o.responses = *n;
     } else if (a == "--out") {
       o.out = std::string(v);
     } else if (a == "--seed") {
@@ -122,6 +147,7 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (o.size <= 0 || o.out.empty()) return usage();
+  // Exactly one of the two shapes.
+  if ((o.size > 0) == (o.responses > 0) || o.out.empty()) return usage();
   return generate(o);
 }

@@ -51,10 +51,9 @@ void ClaudeWriter::turn(size_t target) {
   header();
   out_ += R"(,"type":"user","message":{"role":"user","content":")";
   const uint64_t kind = random_.below(100);
-  pool_.append(out_, random_,
-               kind < 70   ? random_.between(40, 700)
-               : kind < 95 ? random_.between(1000, 6000)
-                           : random_.between(10000, 60000));
+  text(kind < 70   ? random_.between(40, 700)
+       : kind < 95 ? random_.between(1000, 6000)
+                   : random_.between(10000, 60000));
   out_ += R"("},"uuid":")";
   out_ += promptId;
   out_ += R"(","timestamp":")";
@@ -76,6 +75,7 @@ void ClaudeWriter::turn(size_t target) {
 
 std::string ClaudeWriter::response(ClaudeTool tool, bool oneLine) {
   ++stats_.claudeResponses;
+  ++responses_;
   const std::string id = token(random_, "msg_01", 22);
   const std::string request = token(random_, "req_011C", 20);
   std::string toolId;
@@ -130,13 +130,14 @@ std::string ClaudeWriter::response(ClaudeTool tool, bool oneLine) {
     out_ += R"(","content":[)";
     if (blocks[i] == 0) {
       out_ += R"({"type":"thinking","thinking":")";
-      pool_.append(out_, random_, sizes[i]);
+      text(sizes[i]);
       out_ += R"(","signature":")";
-      appendBase64(out_, random_, static_cast<size_t>(random_.between(100, 600)) * 4);
+      appendBase64(out_, random_,
+                   scaledLength(static_cast<size_t>(random_.between(100, 600)) * 4, textScale_));
       out_ += "\"}";
     } else if (blocks[i] == 1) {
       out_ += R"({"type":"text","text":")";
-      pool_.append(out_, random_, sizes[i]);
+      text(sizes[i]);
       out_ += "\"}";
     } else {
       toolId = token(random_, "toolu_01", 22);
@@ -199,6 +200,9 @@ ClaudeTool ClaudeWriter::pickTool() {
 void ClaudeWriter::tick(int64_t extra) {
   time_ = std::min(time_ + random_.between(meanGap_ / 4, meanGap_ * 7 / 4) + extra, latest_);
 }
+
+// Appends about `len` bytes of pool text, scaled.
+void ClaudeWriter::text(size_t len) { pool_.append(out_, random_, scaledLength(len, textScale_)); }
 
 void ClaudeWriter::header() {
   out_ += R"({"parentUuid":)";
@@ -306,21 +310,21 @@ void ClaudeWriter::toolUse(ClaudeTool tool, const std::string& id, size_t size) 
       out_ += R"("file_path":")";
       filePath(true);
       out_ += R"(","old_string":")";
-      pool_.append(out_, random_, size / 2);
+      text(size / 2);
       out_ += R"(","new_string":")";
-      pool_.append(out_, random_, size / 2);
+      text(size / 2);
       out_ += '"';
       break;
     case ClaudeTool::kWrite:
       out_ += R"("file_path":")";
       filePath(true);
       out_ += R"(","content":")";
-      pool_.append(out_, random_, size * 2);
+      text(size * 2);
       out_ += '"';
       break;
     case ClaudeTool::kBash:
       out_ += R"("command":")";
-      pool_.append(out_, random_, static_cast<size_t>(random_.between(20, 300)));
+      text(static_cast<size_t>(random_.between(20, 300)));
       out_ += R"(","description":")";
       TextPool::phrase(out_, random_, static_cast<int>(random_.between(2, 7)));
       out_ += '"';
@@ -342,7 +346,7 @@ void ClaudeWriter::toolUse(ClaudeTool tool, const std::string& id, size_t size) 
       out_ += R"("description":")";
       TextPool::phrase(out_, random_, 4);
       out_ += R"(","prompt":")";
-      pool_.append(out_, random_, size);
+      text(size);
       out_ += R"(","subagent_type":"general-purpose")";
       break;
     case ClaudeTool::kNone:
@@ -361,9 +365,12 @@ void ClaudeWriter::toolResult(ClaudeTool tool, const std::string& toolId, size_t
   out_ += toolId;
   out_ += R"(","type":"tool_result","content":)";
   const size_t left = target > out_.size() ? target - out_.size() : 0;
-  const size_t image = static_cast<size_t>(random_.between(25, 512)) * 4096;
+  const size_t image =
+      scaledLength(static_cast<size_t>(random_.between(25, 512)) * 4096, textScale_);
   const bool twice = random_.chance(0.5);
-  if (tool == ClaudeTool::kRead && random_.chance(0.12) && left > image * (twice ? 2 : 1) + 8192) {
+  // Shorter texts come with rarer images: at a tenth of the length, a tenth as many.
+  if (tool == ClaudeTool::kRead && random_.chance(0.12 * textScale_) &&
+      left > image * (twice ? 2 : 1) + 8192) {
     const bool png = random_.chance(0.7);
     out_ += R"([{"type":"image","source":{"type":"base64","media_type":")";
     out_ += png ? "image/png" : "image/jpeg";
@@ -397,7 +404,7 @@ void ClaudeWriter::toolResult(ClaudeTool tool, const std::string& toolId, size_t
                                               : random_.spread(2500, 1.3, 20, 250000));
   out_ += '"';
   const size_t from = out_.size();
-  pool_.append(out_, random_, size);
+  text(size);
   const size_t to = out_.size();
   out_ += R"("}]},"uuid":")";
   out_ += lineId;
@@ -420,10 +427,10 @@ void ClaudeWriter::toolResult(ClaudeTool tool, const std::string& toolId, size_t
       out_ += R"({"filePath":")";
       filePath(true);
       out_ += R"(","originalFile":")";
-      pool_.append(out_, random_, static_cast<size_t>(random_.spread(3000, 1.0, 100, 80000)));
+      text(static_cast<size_t>(random_.spread(3000, 1.0, 100, 80000)));
       out_ += R"(","structuredPatch":[{"oldStart":1,"oldLines":3,"newStart":1,"newLines":4,)"
               R"("lines":[")";
-      pool_.append(out_, random_, 200);
+      text(200);
       out_ += R"("]}],"userModified":false,"replaceAll":false})";
       break;
     case ClaudeTool::kTask:
@@ -463,7 +470,7 @@ void ClaudeWriter::progress(const std::string& toolId) {
     out_ += R"(","id":")";
     out_ += token(random_, "msg_01", 22);
     out_ += R"(","type":"message","role":"assistant","content":[{"type":"text","text":")";
-    pool_.append(out_, random_, static_cast<size_t>(random_.between(50, 1500)));
+    text(static_cast<size_t>(random_.between(50, 1500)));
     out_ += R"("}],"stop_reason":null,"stop_sequence":null,"usage":)";
     subagentUsage(1, 900);
     out_ += R"(},"requestId":")";

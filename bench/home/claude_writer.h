@@ -45,6 +45,9 @@ class ClaudeWriter {
   void setModel(std::string_view model) { model_ = model; }
   // The uuid the next line names as its parent.
   void setParent(std::string uuid) { parent_ = std::move(uuid); }
+  // Scales the length of every text and encoded blob (not ids, not token counts) and the share
+  // of file reads that return an image; 1 by default.
+  void setTextScale(double scale) { textScale_ = scale; }
   // Continues a conversation whose cached context is `context` tokens: the next response
   // reads it from the cache.
   void resume(int64_t context) {
@@ -54,6 +57,8 @@ class ClaudeWriter {
 
   // The time of the last line written.
   int64_t time() const { return time_; }
+  // The responses written so far.
+  int64_t responses() const { return responses_; }
 
   // A summary line pointing at `leaf`, as a resumed session starts.
   void summary(std::string_view leaf);
@@ -70,6 +75,7 @@ class ClaudeWriter {
   size_t pickModel();
   ClaudeTool pickTool();
   void tick(int64_t extra = 0);
+  void text(size_t len);
   void header();
   void snapshot(const std::string& messageId);
   void filePath(bool absolute);
@@ -85,8 +91,9 @@ class ClaudeWriter {
   HomeStats& stats_;
   ClaudeSource source_;
   std::string parent_, model_;
-  int64_t time_, latest_, meanGap_ = 8000, context_ = 0;
+  int64_t time_, latest_, meanGap_ = 8000, context_ = 0, responses_ = 0;
   size_t sizeSeen_ = 0;
+  double textScale_ = 1.0;
   bool ttl1h_ = true, first_ = true;
 };
 

@@ -42,7 +42,7 @@ void CodexWriter::meta(const std::string& id, size_t instructions, const std::st
   out_ += cwd_;
   out_ += R"(","originator":"codex_cli_rs","cli_version":"0.71.0","instructions":null,)"
           R"("source":"cli","model_provider":"openai","base_instructions":{"text":")";
-  pool_.append(out_, random_, instructions);
+  text(instructions);
   out_ += R"("},"git":{"commit_hash":")";
   appendHex(out_, random_, 40);
   out_ += R"(","branch":"main","repository_url":"git@example.com:dev/)";
@@ -78,7 +78,7 @@ void CodexWriter::turn(size_t target) {
   out_ += R"({"type":"message","role":"user","content":[{"type":"input_text","text":")";
   const size_t textFrom = out_.size();
   const uint64_t kind = random_.below(100);
-  pool_.append(out_, random_, kind < 75 ? random_.between(30, 800) : random_.between(1000, 12000));
+  text(kind < 75 ? random_.between(30, 800) : random_.between(1000, 12000));
   const size_t textTo = out_.size();
   out_ += "\"}]}}\n";
   stamp("event_msg");
@@ -100,6 +100,9 @@ void CodexWriter::tick(int64_t extra) {
   time_ = std::min(time_ + random_.between(meanGap_ / 4, meanGap_ * 7 / 4) + extra, latest_);
 }
 
+// Appends about `len` bytes of pool text, scaled.
+void CodexWriter::text(size_t len) { pool_.append(out_, random_, scaledLength(len, textScale_)); }
+
 void CodexWriter::stamp(std::string_view type) {
   out_ += R"({"timestamp":")";
   appendIso(out_, time_);
@@ -110,12 +113,13 @@ void CodexWriter::stamp(std::string_view type) {
 
 void CodexWriter::response(bool last) {
   ++stats_.codexResponses;
+  ++responses_;
   const size_t from = out_.size();
   tick();
   stamp("event_msg");
   out_ += R"({"type":"agent_reasoning","text":")";
   const size_t sumFrom = out_.size();
-  pool_.append(out_, random_, static_cast<size_t>(random_.between(60, 400)));
+  text(static_cast<size_t>(random_.between(60, 400)));
   const size_t sumTo = out_.size();
   out_ += "\"}}\n";
   time_ = std::min(time_ + 10, latest_);
@@ -123,7 +127,9 @@ void CodexWriter::response(bool last) {
   out_ += R"({"type":"reasoning","summary":[{"type":"summary_text","text":")";
   out_.append(out_, sumFrom, sumTo - sumFrom);
   out_ += R"("}],"content":null,"encrypted_content":"gAAAAAB)";
-  appendBase64(out_, random_, static_cast<size_t>(random_.spread(900, 0.8, 200, 12000)) * 4);
+  appendBase64(
+      out_, random_,
+      scaledLength(static_cast<size_t>(random_.spread(900, 0.8, 200, 12000)) * 4, textScale_));
   out_ += "\"}}\n";
   time_ = std::min(time_ + 500, latest_);
   const std::string call = token(random_, "call_", 24);
@@ -133,7 +139,7 @@ void CodexWriter::response(bool last) {
   if (kind == 0) {
     out_ += R"({"type":"message","role":"assistant","content":[{"type":"output_text","text":")";
     const size_t textFrom = out_.size();
-    pool_.append(out_, random_, static_cast<size_t>(random_.spread(900, 1.0, 40, 12000)));
+    text(static_cast<size_t>(random_.spread(900, 1.0, 40, 12000)));
     const size_t textTo = out_.size();
     out_ += "\"}]}}\n";
     time_ = std::min(time_ + 1, latest_);
@@ -155,7 +161,7 @@ void CodexWriter::response(bool last) {
     out_ += call;
     out_ +=
         R"(","name":"apply_patch","input":"*** Begin Patch\n*** Update File: src/main.rs\n@@\n)";
-    pool_.append(out_, random_, static_cast<size_t>(random_.spread(1800, 0.9, 100, 30000)));
+    text(static_cast<size_t>(random_.spread(1800, 0.9, 100, 30000)));
     out_ += R"(\n*** End Patch"}})";
     out_ += '\n';
   }
@@ -192,7 +198,9 @@ void CodexWriter::response(bool last) {
       out_ += R"(","output":"{\"output\":\")";
       // Output that is itself JSON text inside a JSON string: escape the escapes.
       std::string inner;
-      pool_.append(inner, random_, static_cast<size_t>(random_.spread(1500, 1.4, 10, 400000)));
+      pool_.append(
+          inner, random_,
+          scaledLength(static_cast<size_t>(random_.spread(1500, 1.4, 10, 400000)), textScale_));
       appendEscaped(out_, inner);
       out_ += R"(\",\"metadata\":{\"exit_code\":0,\"duration_seconds\":)";
       appendTenths(out_, random_.between(1, 900));

@@ -26,9 +26,13 @@ class CodexWriter {
 
   // Mean gap between two lines (at least 200 ms).
   void setPace(int64_t meanGapMs) { meanGap_ = std::max<int64_t>(meanGapMs, 200); }
+  // Scales the length of every text and encoded blob (not ids, not token counts); 1 by default.
+  void setTextScale(double scale) { textScale_ = scale; }
 
   // The time of the last line written.
   int64_t time() const { return time_; }
+  // The responses written so far.
+  int64_t responses() const { return responses_; }
 
   // The opening lines: session_meta with session `id`, about `instructions` bytes of base
   // instructions and the repository of `project`, then the environment context.
@@ -44,6 +48,7 @@ class CodexWriter {
   };
 
   void tick(int64_t extra = 0);
+  void text(size_t len);
   void stamp(std::string_view type);
   void response(bool last);
   void counter(const Counter& c);
@@ -55,6 +60,8 @@ class CodexWriter {
   HomeStats& stats_;
   std::string cwd_, model_, effort_;
   int64_t time_, latest_, meanGap_ = 8000, context_ = 0, primary_ = 0, secondary_ = 0;
+  int64_t responses_ = 0;
+  double textScale_ = 1.0;
   bool first_ = true;
   Counter total_;
 };

@@ -2,6 +2,7 @@
 #include "bench/home/home_writer.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "bench/home/claude_status_file.h"
@@ -37,20 +38,27 @@ std::string rolloutName(int64_t ms, const std::string& id) {
   return s;
 }
 
+// The response goal of `plan`, or no limit.
+int64_t responseGoal(const SessionPlan& plan) {
+  return plan.responses > 0 ? plan.responses : std::numeric_limits<int64_t>::max();
+}
+
 }  // namespace
 
 HomeWriter::HomeWriter(std::filesystem::path out, uint64_t seed, int64_t now,
-                       std::vector<Project> projects)
+                       std::vector<Project> projects, double textScale)
     : out_(std::move(out)),
       seed_(seed),
       now_(now),
       latest_(now - kMinute),
       projects_(std::move(projects)),
+      textScale_(textScale),
       pool_(kTextPoolSeed) {}
 
 // The byte goal of `plan` once the carry of the files before it is settled, moving the carry on
-// to the next file.
+// to the next file; no limit when the plan has no byte goal.
 size_t HomeWriter::byteGoal(const SessionPlan& plan, int64_t& carry) {
+  if (plan.bytes <= 0) return std::numeric_limits<size_t>::max();
   const int64_t goal = std::max<int64_t>(kSmallestByteGoal, plan.bytes - carry);
   carry -= plan.bytes;
   return static_cast<size_t>(goal);
@@ -58,8 +66,10 @@ size_t HomeWriter::byteGoal(const SessionPlan& plan, int64_t& carry) {
 
 // The mean gap between lines that spreads a file's lines over a plausible stretch of time
 // which ends before `now`.
-int64_t HomeWriter::paceFor(size_t byteGoal, int64_t start, RandomSource& random) const {
-  const int64_t lines = static_cast<int64_t>(byteGoal / 5000) + 4;
+int64_t HomeWriter::paceFor(const SessionPlan& plan, size_t byteGoal, int64_t start,
+                            RandomSource& random) const {
+  const int64_t lines =
+      plan.bytes > 0 ? static_cast<int64_t>(byteGoal / 5000) + 4 : plan.responses * 3 + 4;
   const int64_t room = std::max<int64_t>(now_ - kMinute - start, kMinute);
   const int64_t span = std::min<int64_t>(random.between(lines * 3, lines * 14) * kSecond, room);
   return span / lines;
@@ -78,7 +88,8 @@ void HomeWriter::claudeSession(size_t index, const SessionPlan& session,
   if (resumed) start = std::max(start, p.tailEnd + random.between(1, 120) * kMinute);
   ClaudeWriter writer(log_, random, pool_, stats_, source, std::min(start, latest_ - kHour),
                       latest_);
-  writer.setPace(paceFor(target, start, random));
+  writer.setPace(paceFor(session, target, start, random));
+  writer.setTextScale(textScale_);
   if (resumed) {
     // A resumed conversation starts with a summary and a verbatim copy of where it left off.
     writer.summary(p.tailLeaf);
@@ -87,10 +98,10 @@ void HomeWriter::claudeSession(size_t index, const SessionPlan& session,
   } else if (random.chance(0.05)) {
     writer.summary(uuid(random));
   }
-  while (log_.size() < target) writer.turn(target);
+  while (log_.size() < target && writer.responses() < responseGoal(session)) writer.turn(target);
   const std::filesystem::path dir = out_ / ".claude" / "projects" / p.dir;
   writeWholeFile(dir / (source.sessionId + ".jsonl"), log_, writer.time());
-  claudeCarry_ += static_cast<int64_t>(log_.size());
+  if (session.bytes > 0) claudeCarry_ += static_cast<int64_t>(log_.size());
   ++stats_.claudeFiles;
   stats_.claudeBytes += static_cast<int64_t>(log_.size());
   p.rememberTail(log_, writer.time());
@@ -105,13 +116,14 @@ void HomeWriter::claudeSession(size_t index, const SessionPlan& session,
     const int64_t at =
         sessionStart + random.between(0, std::max<int64_t>(sessionEnd - sessionStart, 1));
     ClaudeWriter sub(log_, random, pool_, stats_, agent, std::min(at, latest_ - kMinute), latest_);
-    sub.setPace(paceFor(subTarget, at, random) / 2);
+    sub.setPace(paceFor(subagent, subTarget, at, random) / 2);
+    sub.setTextScale(textScale_);
     if (random.chance(0.5))
       sub.setModel(random.chance(0.5) ? "claude-haiku-5-5" : "claude-sonnet-5-5");
-    while (log_.size() < subTarget) sub.turn(subTarget);
+    while (log_.size() < subTarget && sub.responses() < responseGoal(subagent)) sub.turn(subTarget);
     writeWholeFile(dir / source.sessionId / "subagents" / ("agent-" + agent.agentId + ".jsonl"),
                    log_, sub.time());
-    claudeCarry_ += static_cast<int64_t>(log_.size());
+    if (subagent.bytes > 0) claudeCarry_ += static_cast<int64_t>(log_.size());
     ++stats_.claudeFiles;
     ++stats_.subagentFiles;
     stats_.claudeBytes += static_cast<int64_t>(log_.size());
@@ -125,12 +137,14 @@ void HomeWriter::codexRollout(size_t index, const SessionPlan& rollout) {
   const size_t target = byteGoal(rollout, codexCarry_);
   const std::string id = uuid(random);
   CodexWriter writer(log_, random, pool_, stats_, p.cwd, rollout.start, latest_);
-  writer.setPace(paceFor(target, rollout.start, random));
+  writer.setPace(paceFor(rollout, target, rollout.start, random));
+  writer.setTextScale(textScale_);
   // Base instructions take at most a third of a small rollout.
-  const int64_t instructions =
-      std::min<int64_t>(random.between(2000, 15000), static_cast<int64_t>(target / 3));
+  const int64_t instructions = std::min<int64_t>(
+      random.between(2000, 15000),
+      static_cast<int64_t>(std::min<size_t>(target / 3, std::numeric_limits<int64_t>::max())));
   writer.meta(id, static_cast<size_t>(instructions), p.name);
-  while (log_.size() < target) writer.turn(target);
+  while (log_.size() < target && writer.responses() < responseGoal(rollout)) writer.turn(target);
   const bool archived = random.chance(0.15);
   const std::string name = rolloutName(rollout.start, id);
   std::filesystem::path path;
@@ -141,7 +155,7 @@ void HomeWriter::codexRollout(size_t index, const SessionPlan& rollout) {
     path = out_ / ".codex" / "sessions" / dayFolder(rollout.start) / name;
   }
   writeWholeFile(path, log_, writer.time());
-  codexCarry_ += static_cast<int64_t>(log_.size());
+  if (rollout.bytes > 0) codexCarry_ += static_cast<int64_t>(log_.size());
   ++stats_.codexFiles;
   stats_.codexBytes += static_cast<int64_t>(log_.size());
 }

@@ -13,10 +13,12 @@
 
 namespace brimwell::bench {
 
-// One session log to write. A log ends after the turn that reaches `bytes`, after the carry of
-// the files before it, so that a whole home lands on its size.
+// One session log to write. A log ends after the turn that reaches its goal: `bytes` (after the
+// carry of the files before it, so that a whole home lands on its size) or `responses`; a goal
+// of 0 is no goal, and at least one of the two must be set.
 struct SessionPlan {
   int64_t bytes = 0;
+  int64_t responses = 0;
   int64_t start = 0;   // top-level sessions: the time of the first line, ms since 1970
   size_t project = 0;  // top-level sessions: the index of its project
 };
@@ -29,8 +31,10 @@ struct SessionPlan {
 class HomeWriter {
  public:
   // `out` is the home folder; `now` (ms since 1970) is the end of the history, every line is
-  // at least a minute older.
-  HomeWriter(std::filesystem::path out, uint64_t seed, int64_t now, std::vector<Project> projects);
+  // at least a minute older. `textScale` scales the length of every text and encoded blob and
+  // the share of images (1: as usual).
+  HomeWriter(std::filesystem::path out, uint64_t seed, int64_t now, std::vector<Project> projects,
+             double textScale);
 
   // Writes the `index`-th Claude Code session, sometimes as the resumption of the project's
   // previous one, and then one subagent log per entry of `subagents` (their starts and
@@ -47,12 +51,14 @@ class HomeWriter {
 
  private:
   static size_t byteGoal(const SessionPlan& plan, int64_t& carry);
-  int64_t paceFor(size_t byteGoal, int64_t start, RandomSource& random) const;
+  int64_t paceFor(const SessionPlan& plan, size_t byteGoal, int64_t start,
+                  RandomSource& random) const;
 
   std::filesystem::path out_;
   uint64_t seed_;
   int64_t now_, latest_;
   std::vector<Project> projects_;
+  double textScale_;
   TextPool pool_;
   HomeStats stats_;
   std::string log_;  // the file being written, reused

@@ -48,7 +48,7 @@ HomeStats writeSizedHome(const std::filesystem::path& out, int64_t size, uint64_
   std::vector<SessionPlan> claude(static_cast<size_t>(claudeCount));
   std::vector<SessionPlan> codex(static_cast<size_t>(codexCount));
   for (auto& f : claude) {
-    f = {plan.spread(1000, 1.4, 1, 1 << 30), now - window + plan.between(0, window - 2 * kHour),
+    f = {plan.spread(1000, 1.4, 1, 1 << 30), 0, now - window + plan.between(0, window - 2 * kHour),
          pickProject(plan, projects.size())};
   }
   std::sort(claude.begin(), claude.end(), startsEarlier);
@@ -58,7 +58,7 @@ HomeStats writeSizedHome(const std::filesystem::path& out, int64_t size, uint64_
     subagents[plan.below(claude.size())].push_back({plan.spread(300, 1.0, 1, 1 << 30)});
   }
   for (auto& f : codex) {
-    f = {plan.spread(1000, 1.4, 1, 1 << 30), now - window + plan.between(0, window - 2 * kHour),
+    f = {plan.spread(1000, 1.4, 1, 1 << 30), 0, now - window + plan.between(0, window - 2 * kHour),
          pickProject(plan, projects.size())};
   }
   std::sort(codex.begin(), codex.end(), startsEarlier);
@@ -71,7 +71,7 @@ HomeStats writeSizedHome(const std::filesystem::path& out, int64_t size, uint64_
   scaleSizes(claudeFiles, size * 65 / 100);
   scaleSizes(codexFiles, size - size * 65 / 100);
 
-  HomeWriter home(out, seed, now, std::move(projects));
+  HomeWriter home(out, seed, now, std::move(projects), 1.0);
   for (size_t i = 0; i < claude.size(); ++i) home.claudeSession(i, claude[i], subagents[i]);
   for (size_t i = 0; i < codex.size(); ++i) home.codexRollout(i, codex[i]);
   home.statusFile();

@@ -35,4 +35,12 @@ class TextPool {
   std::vector<uint8_t> cut_;  // 1 where a slice may start or end
 };
 
+// `len` scaled by `scale` (at least 1 byte), for homes whose texts are kept shorter than usual;
+// exactly `len` at scale 1, so that the usual homes do not change.
+inline size_t scaledLength(size_t len, double scale) {
+  if (scale == 1.0) return len;
+  const auto scaled = static_cast<size_t>(static_cast<double>(len) * scale);
+  return scaled > 0 ? scaled : 1;
+}
+
 }  // namespace brimwell::bench
