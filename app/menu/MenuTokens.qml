@@ -68,9 +68,11 @@ ColumnLayout {
         }
     }
 
-    RowLayout {
-        spacing: 12
+    // Claude Code at the leading edge, Codex at the trailing one. (Not a RowLayout: with a
+    // Repeater inside, Qt 6.4 crashes when the layout is destroyed.)
+    Item {
         Layout.fillWidth: true
+        implicitHeight: childrenRect.height
         Repeater {
             model: tokens.chips
             delegate: Row {
@@ -83,7 +85,7 @@ ColumnLayout {
                 required property string toolTip
 
                 spacing: 5
-                Layout.fillWidth: index === 0
+                x: index === 0 ? 0 : parent.width - width
                 Accessible.role: Accessible.StaticText
                 Accessible.name: accessibleLabel
                 ToolTip.visible: chipHover.hovered

@@ -64,6 +64,7 @@ Rectangle {
                 required property bool selected
                 required property bool tinted
 
+                objectName: "period" + days
                 width: switcher.optionWidth
                 height: switcher.optionHeight
                 Accessible.role: Accessible.PageTab

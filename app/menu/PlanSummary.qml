@@ -142,7 +142,8 @@ AbstractButton {
                 Layout.fillWidth: true
                 Text {
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    // Layouts round widths down to whole points; a fraction less would elide.
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: summary.firstLine
                     elide: Text.ElideRight
                     font.pixelSize: 14
@@ -181,9 +182,6 @@ AbstractButton {
             }
         }
 
-        Item {
-            Layout.fillWidth: true
-        }
         Symbol {
             name: "chevron.right"
             color: Palette.muted

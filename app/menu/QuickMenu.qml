@@ -130,6 +130,7 @@ Rectangle {
             Repeater {
                 model: menu.rows
                 delegate: ProviderRow {
+                    objectName: "providerRow" + index
                     Layout.fillWidth: true
                     Layout.leftMargin: -8
                     Layout.rightMargin: -8

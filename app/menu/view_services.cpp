@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QQmlEngine>
 
 #include "app/menu/symbol_table.h"
 #include "app/state/store.h"
@@ -35,6 +36,11 @@ ViewServices::~ViewServices() {
   Store::setQmlInstance(nullptr);
   Palette::setQmlInstance(nullptr);
   Motion::setQmlInstance(nullptr);
+}
+
+void ViewServices::prepareEngine(QQmlEngine& engine) {
+  // The module's files sit in the resources under /Brimwell; Qt 6.4 does not look there.
+  engine.addImportPath(QStringLiteral("qrc:/"));
 }
 
 QString ViewServices::viewUrl(const QString& name) {

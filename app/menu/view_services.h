@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QQmlEngine;
+
 #include "app/menu/motion.h"
 #include "app/menu/palette.h"
 
@@ -27,6 +29,9 @@ class ViewServices {
 
   // The address of a view of the module: qrc:/Brimwell/<name>.qml.
   static QString viewUrl(const QString& name);
+  // Lets `engine` find the module's views by `import Brimwell` from anywhere, which the views
+  // themselves (in the module's own folder) need not. Call before loading QML into it.
+  static void prepareEngine(QQmlEngine& engine);
 
  private:
   Palette m_palette;

@@ -71,6 +71,7 @@ struct Fixture {
     // A picture shows where every change ends, not a moment of its animation.
     views->motion().setReduced(true);
     engine = std::make_unique<QQmlEngine>();
+    ViewServices::prepareEngine(*engine);
   }
   ~Fixture() {
     engine.reset();
@@ -128,6 +129,19 @@ bool drawAll(const Setup& setup, const std::filesystem::path& out) {
        }},
       {"plan-detail-claude.png", "import Brimwell\nPlanDetail { provider: Provider.Claude }"},
       {"plan-detail-codex.png", "import Brimwell\nPlanDetail { provider: Provider.Codex }"},
+      // The limits section as the dashboard shows it, on the window's surface.
+      {"quotas.png",
+       "import Brimwell\nimport QtQuick\nRectangle { color: Palette.surface\n"
+       "Quotas { x: 32; y: 8; width: parent.width - 64 } }",
+       QSize(686, 112)},
+      // Last: it changes the store's menu period.
+      {"quick-menu-week.png",
+       "import Brimwell\nQuickMenu {}",
+       {},
+       [](QObject* root) {
+         QObject* presenter = root->property("presenter").value<QObject*>();
+         QMetaObject::invokeMethod(presenter, "selectPeriod", Q_ARG(int, 7));
+       }},
   };
   for (const Scene& scene : scenes) ok &= draw(*fixture.engine, scene, out);
   return ok;

@@ -1,0 +1,80 @@
+// Runs the QML view tests (qml/tst_*.qml) offscreen, against a store over a small home of
+// session logs, with every QML warning failing the test that caused it.
+#include <QtQml/qqmlextensionplugin.h>
+#include <QDirIterator>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest>
+
+#include <memory>
+
+#include "app/menu/view_services.h"
+#include "app/state/store.h"
+#include "core/model/iso_time.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/temp_home.h"
+
+Q_IMPORT_QML_PLUGIN(BrimwellPlugin)
+
+namespace {
+
+using namespace brimwell;
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void applicationAvailable() {
+    const std::string claude = ".claude/projects/brimwell/session.jsonl";
+    m_home.write(claude, testing::claudeLine("msg_1", "2026-12-10T14:00:00.000Z", 1200, 300) +
+                             testing::claudeLine("msg_2", "2026-12-08T09:00:00.000Z", 500, 80));
+    m_home.write(".codex/sessions/2026/12/10/rollout-1.jsonl",
+                 testing::codexMetaLine("s1") + testing::codexContextLine("gpt-5") +
+                     testing::codexTokenLine("2026-12-10T13:00:00.000Z", 900, 90, 900, 90, 37));
+
+    m_settings =
+        std::make_unique<QSettings>(m_folder.filePath("preferences.ini"), QSettings::IniFormat);
+    StoreEnvironment environment;
+    environment.home = m_home.path();
+    const Instant now = *isoTime("2026-12-10T15:00:00Z");
+    environment.clock = [now] { return now; };
+    m_store = std::make_unique<Store>(m_home.cache(), *m_settings, environment);
+    m_views = std::make_unique<ViewServices>(*m_store);
+    m_store->refresh(false);
+    if (!QTest::qWaitFor([this] { return !m_store->loading(); }, 30'000)) qFatal("no refresh");
+  }
+
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    ViewServices::prepareEngine(*engine);
+    // Every view of the module, for the test that loads each of them.
+    qmlRegisterSingletonType("BrimwellTest", 1, 0, "Module", [](QQmlEngine*, QJSEngine* js) {
+      QStringList files;
+      QDirIterator it(QStringLiteral(":/Brimwell"), {QStringLiteral("*.qml")});
+      while (it.hasNext()) files << it.next().section(QLatin1Char('/'), -1);
+      files.sort();
+      QJSValue module = js->newObject();
+      module.setProperty(QStringLiteral("files"), js->toScriptValue(files));
+      return module;
+    });
+  }
+
+  void cleanupTestCase() {
+    m_views.reset();
+    m_store.reset();
+  }
+
+ private:
+  testing::TempHome m_home;
+  QTemporaryDir m_folder;
+  std::unique_ptr<QSettings> m_settings;
+  std::unique_ptr<Store> m_store;
+  std::unique_ptr<ViewServices> m_views;
+};
+
+}  // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(views, Setup)
+
+#include "views_test_main.moc"
