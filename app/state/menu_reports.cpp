@@ -29,6 +29,18 @@ bool MenuReports::valid(Instant date, const Calendar& current) const {
   return !nextEvent || date < *nextEvent;
 }
 
+const Report& MenuReports::period(MenuPeriod period) const {
+  switch (period) {
+    case MenuPeriod::week:
+      return week;
+    case MenuPeriod::month:
+      return month;
+    case MenuPeriod::today:
+      break;
+  }
+  return today;
+}
+
 Report MenuReports::dashboard(int days, std::optional<Provider> provider) const {
   const Report& chosen = days == 1 ? today : days == 7 ? week : days == 30 ? month : quarter;
   return chosen.filtered(provider);

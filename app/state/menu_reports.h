@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/state/menu_period.h"
 #include "core/model/calendar.h"
 #include "core/model/event.h"
 #include "core/model/instant.h"
@@ -39,6 +40,9 @@ struct MenuReports {
   bool valid(Instant date) const;
   // The same with `current` standing for the user's current calendar.
   bool valid(Instant date, const Calendar& current) const;
+
+  // The today, week or month report.
+  const Report& period(MenuPeriod period) const;
 
   // The report of a dashboard period (1, 7, 30; anything else is 90 days) narrowed to
   // `provider`, or for both providers when it is absent.

@@ -59,17 +59,7 @@ Store::~Store() {
   m_queue.reset();
 }
 
-const Report& Store::menuReport() const {
-  switch (m_menuPeriod) {
-    case MenuPeriod::week:
-      return m_menuReports.week;
-    case MenuPeriod::month:
-      return m_menuReports.month;
-    case MenuPeriod::today:
-      break;
-  }
-  return m_menuReports.today;
-}
+const Report& Store::menuReport() const { return m_menuReports.period(m_menuPeriod); }
 
 bool Store::canExport() const {
   return m_snapshot && m_selectedReport.total.requests > 0 && !m_exporting && !m_rebuilding;
