@@ -14,7 +14,7 @@ namespace brimwell {
 // "org.gnome.desktop.interface" (false: reduce motion), followed through SettingChanged.
 // Without the portal, or with no preference, the application palette decides: a window
 // colour of lightness below 128 is dark. Asks the bus asynchronously only; until the portal
-// answers the palette decides. Main thread only.
+// answers the palette decides. Needs a QGuiApplication; main thread only.
 class ColorScheme : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)

@@ -31,20 +31,13 @@ QString uniqueItemName() {
   return QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(getpid()).arg(++items);
 }
 
-// Calls `method` of the bus daemon with `arguments` and hands the reply to `done`, later.
-template <class Reply, class Done>
-void callBus(QDBusConnection& bus, QObject* context, const QString& method,
-             const QVariantList& arguments, Done done) {
+// A call of `method` on the bus daemon itself.
+QDBusMessage busDaemonCall(const QString& method, const QVariantList& arguments) {
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
       QStringLiteral("org.freedesktop.DBus"), method);
   call.setArguments(arguments);
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), context);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                   [done](QDBusPendingCallWatcher* finished) {
-                     finished->deleteLater();
-                     done(Reply(*finished));
-                   });
+  return call;
 }
 
 }  // namespace
@@ -69,22 +62,22 @@ StatusNotifierItem::~StatusNotifierItem() {
   if (!m_bus.isConnected()) return;
   m_bus.unregisterObject(kItemPath);
   if (m_serviceName == m_wantedName) {
-    QDBusMessage release = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"));
-    release << m_serviceName;
-    m_bus.send(release);
+    m_bus.send(busDaemonCall(QStringLiteral("ReleaseName"), {m_serviceName}));
   }
 }
 
 void StatusNotifierItem::requestName() {
-  callBus<QDBusPendingReply<uint>>(
-      m_bus, this, QStringLiteral("RequestName"), {m_wantedName, kDoNotQueue},
-      [this](const QDBusPendingReply<uint>& reply) {
+  const QDBusPendingCall pending =
+      m_bus.asyncCall(busDaemonCall(QStringLiteral("RequestName"), {m_wantedName, kDoNotQueue}));
+  auto* watcher = new QDBusPendingCallWatcher(pending, this);
+  connect(
+      watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<uint> reply = *finished;
         const bool owned =
             reply.isValid() && (reply.value() == kPrimaryOwner || reply.value() == kAlreadyOwner);
-        // Without our name the unique connection name serves: hosts then find the item at
-        // the standard path.
+        // Without our name the unique connection name serves: hosts then find the item
+        // at the standard path.
         m_serviceName = owned ? m_wantedName : m_bus.baseService();
         registerWithWatcher();
       });
