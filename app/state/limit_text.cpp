@@ -8,9 +8,8 @@
 namespace brimwell {
 
 double shownValue(double used, bool showUsed) {
-  if (showUsed) return used;
-  const double left = 100 - used;
-  return std::isnan(left) || left < 0 ? 0 : left;
+  const double value = showUsed ? used : 100 - used;
+  return std::isnan(value) || value < 0 ? 0 : value;
 }
 
 std::string percentText(double value) {

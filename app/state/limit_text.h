@@ -8,7 +8,7 @@
 namespace brimwell {
 
 // The share a window shows: `used` itself when limits are shown as used, otherwise what is
-// left, 100 − used, never below 0 (and 0 when that is not a number).
+// left, 100 − used; never below 0, and 0 for a value that is not a number.
 double shownValue(double used, bool showUsed);
 
 // A percentage 0...100 as a short text: "<1%" for 0 < value < 1, ">99%" for 99 < value < 100,

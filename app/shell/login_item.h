@@ -1,0 +1,56 @@
+// "Open at login" as an XDG autostart entry.
+#pragma once
+
+#include <QString>
+
+namespace brimwell {
+
+enum class LoginItemStatus { enabled, notRegistered };
+
+// Registers and unregisters the application to start when the user logs in. The seam the
+// settings' switch works through; tests put in their own.
+class LoginItemService {
+ public:
+  virtual ~LoginItemService() = default;
+  // Registers (true) or unregisters (false) the item; false when that failed.
+  virtual bool setEnabled(bool enabled) = 0;
+  // Whether the item is registered now.
+  virtual LoginItemStatus status() const = 0;
+};
+
+// The autostart entry $XDG_CONFIG_HOME/autostart/<productID>.desktop (XDG_CONFIG_HOME
+// defaults to ~/.config), which desktops following the XDG autostart rules start at login.
+// Registering writes it atomically (a temporary file renamed into place), creating the
+// folder when missing; unregistering removes it. Main thread only; touches only that file.
+class LoginItem final : public LoginItemService {
+ public:
+  // The user's entry, starting the running executable.
+  LoginItem();
+  // An entry at `entryPath` that starts `executable`.
+  LoginItem(QString entryPath, QString executable);
+
+  // Where the user's autostart entry lives.
+  static QString defaultEntryPath();
+
+  const QString& entryPath() const { return m_entryPath; }
+
+  bool setEnabled(bool enabled) override;
+  // `enabled` exactly when the entry is a file that is neither hidden (Hidden=true) nor
+  // switched off in the desktop's startup settings (X-GNOME-Autostart-enabled=false).
+  LoginItemStatus status() const override;
+
+ private:
+  QString m_entryPath;
+  QString m_executable;
+};
+
+// The text of the autostart entry that starts `executable`.
+QString autostartEntry(const QString& executable);
+
+// `program` as the Exec value of a desktop entry: quoted when it holds a space or another
+// reserved character, with the escapes of the Desktop Entry rules (inside quotes \" \` \$
+// \\, then the string escapes that double every backslash, and %% for a percent sign), so
+// that the desktop runs exactly that file whatever its path holds.
+QString desktopExecValue(const QString& program);
+
+}  // namespace brimwell

@@ -1,0 +1,46 @@
+// The status item's dotted icon, drawn at run time in the panel's foreground colour.
+#pragma once
+
+#include <array>
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QList>
+
+namespace brimwell {
+
+// The pixel sizes panels ask for, ascending.
+inline constexpr std::array<int, 5> kStatusIconSizes{16, 22, 24, 32, 48};
+
+// The icon as a `pixels` × `pixels` ARGB32 image: on an 18-unit square, a 5 × 5 grid of dots
+// centred at 3, 6, 9, 12 and 15 units; the five on the rising diagonal (bottom left to top
+// right) 3 units across at full opacity, the other twenty 1.5 units across at opacity 0.48,
+// all in `foreground`; transparent elsewhere. Needs a QGuiApplication (it paints).
+QImage menuIcon(int pixels, const QColor& foreground);
+
+// The icon at every size of kStatusIconSizes in one colour, drawn once. A cheap value.
+class StatusIcon {
+ public:
+  explicit StatusIcon(const QColor& foreground);
+
+  // The colour a panel draws its own symbols in: white on a dark panel, black on a light
+  // one.
+  static QColor panelForeground(bool darkPanel);
+
+  const QColor& foreground() const { return m_foreground; }
+  // One image per size of kStatusIconSizes, in that order.
+  const QList<QImage>& images() const { return m_images; }
+  // The images as one icon, for hosts that pick a size themselves.
+  QIcon icon() const;
+
+  friend bool operator==(const StatusIcon& a, const StatusIcon& b) {
+    return a.m_foreground == b.m_foreground;
+  }
+
+ private:
+  QColor m_foreground;
+  QList<QImage> m_images;
+};
+
+}  // namespace brimwell

@@ -1,0 +1,8 @@
+// The status item interface.
+#include "app/shell/status_item.h"
+
+namespace brimwell {
+
+StatusItem::~StatusItem() = default;
+
+}  // namespace brimwell

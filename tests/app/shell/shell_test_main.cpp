@@ -1,0 +1,20 @@
+// Runs the shell tests inside a QApplication on the offscreen platform, in a fixed time zone.
+#include <cstdlib>
+#include <cstring>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  setenv("TZ", "America/New_York", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Only the bus runner's private bus may be reached; everything else finds no bus at all,
+  // never the session bus of whoever runs the tests.
+  const char* testBus = std::getenv("BRIMWELL_TEST_BUS");
+  if (testBus == nullptr || std::strcmp(testBus, "1") != 0) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brimwell-test-bus", 1);
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
