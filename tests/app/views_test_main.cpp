@@ -1,4 +1,4 @@
-// Runs the QML view tests (qml/tst_*.qml) offscreen, against a store over a small home of
+// Runs the QML view tests (tests/app/qml/tst_*.qml) offscreen, against a store over a small home of
 // session logs, with every QML warning failing the test that caused it.
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDirIterator>
