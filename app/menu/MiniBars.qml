@@ -37,46 +37,49 @@ Item {
         NumberAnimation { properties: "opacity,y"; duration: 260; easing.type: Easing.OutCubic }
     }
 
-    Row {
-        anchors.bottom: parent.bottom
-        spacing: bars.spacing
-        Repeater {
-            model: bars.bars
-            delegate: Shape {
-                id: bar
-                required property string claudePath
-                required property string codexPath
-                required property string stubPath
-                required property string accessibleLabel
-                required property string accessibleValue
-                required property string toolTip
-
-                width: bars.barWidth
-                height: root.height
-                Accessible.role: Accessible.StaticText
-                Accessible.name: accessibleLabel
-                Accessible.description: accessibleValue
-
-                ShapePath {
-                    strokeWidth: -1
-                    fillColor: Palette.claude
-                    PathSvg { path: bar.claudePath }
-                }
-                ShapePath {
-                    strokeWidth: -1
-                    fillColor: Palette.codex
-                    PathSvg { path: bar.codexPath }
-                }
-                ShapePath {
-                    strokeWidth: -1
-                    fillColor: Palette.emptyBar
-                    PathSvg { path: bar.stubPath }
-                }
-                HoverHandler { id: hover }
-                ToolTip.visible: hover.hovered
-                ToolTip.delay: 500
-                ToolTip.text: bar.toolTip
-            }
+    Shape {
+        anchors.fill: parent
+        ShapePath {
+            strokeWidth: -1
+            fillColor: Palette.claude
+            PathSvg { path: bars.claudePath }
+        }
+        ShapePath {
+            strokeWidth: -1
+            fillColor: Palette.codex
+            PathSvg { path: bars.codexPath }
+        }
+        ShapePath {
+            strokeWidth: -1
+            fillColor: Palette.emptyBar
+            PathSvg { path: bars.stubPath }
         }
     }
+
+    // One element per bar for screen readers.
+    Repeater {
+        model: bars.bars
+        delegate: Item {
+            required property real barX
+            required property real barWidth
+            required property string accessibleLabel
+            required property string accessibleValue
+
+            x: barX
+            width: barWidth
+            height: root.height
+            Accessible.role: Accessible.StaticText
+            Accessible.name: accessibleLabel
+            Accessible.description: accessibleValue
+        }
+    }
+
+    HoverHandler {
+        id: pointer
+        onPointChanged: bars.hover(point.position.x)
+        onHoveredChanged: if (!hovered) bars.leave()
+    }
+    ToolTip.visible: pointer.hovered && bars.toolTip.length > 0
+    ToolTip.delay: 500
+    ToolTip.text: bars.toolTip
 }

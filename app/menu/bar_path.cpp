@@ -66,10 +66,11 @@ QString roundedTopBar(const QRectF& bar, double radius) {
   return svgPathData(path);
 }
 
-QString clippedToRoundedFrame(const QRectF& segment, const QRectF& frame, double radius) {
+void addClippedToRoundedFrame(QPainterPath& path, const QRectF& segment, const QRectF& frame,
+                              double radius) {
   const double top = std::max(segment.top(), frame.top());
   const double bottom = std::min(segment.bottom(), frame.bottom());
-  if (segment.isEmpty() || frame.isEmpty() || bottom <= top) return {};
+  if (segment.isEmpty() || frame.isEmpty() || bottom <= top) return;
   const double r = std::clamp(radius, 0.0, std::min(frame.width(), frame.height()) / 2);
 
   // How far the frame's side lies inside its bounding box at height y: 0 along the straight
@@ -95,14 +96,12 @@ QString clippedToRoundedFrame(const QRectF& segment, const QRectF& frame, double
   std::sort(heights.begin(), heights.end(), std::greater<>());
   heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
 
-  QPainterPath path;
   path.moveTo(frame.left() + inset(heights.front()), heights.front());
   for (double y : heights) path.lineTo(frame.left() + inset(y), y);
   for (auto y = heights.rbegin(); y != heights.rend(); ++y) {
     path.lineTo(frame.right() - inset(*y), *y);
   }
   path.closeSubpath();
-  return svgPathData(path);
 }
 
 }  // namespace brimwell

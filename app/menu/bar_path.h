@@ -16,7 +16,9 @@ QString roundedTopBar(const QRectF& bar, double radius);
 
 // The part of `segment` inside `frame`, a rectangle with all four corners rounded by `radius`:
 // a segment at the bottom of a full-height frame gets round bottom corners and keeps square
-// top corners unless it reaches the top. Empty data when nothing is inside.
-QString clippedToRoundedFrame(const QRectF& segment, const QRectF& frame, double radius);
+// top corners unless it reaches the top. Added to `path` as a subpath of its own; nothing
+// when nothing is inside.
+void addClippedToRoundedFrame(QPainterPath& path, const QRectF& segment, const QRectF& frame,
+                              double radius);
 
 }  // namespace brimwell

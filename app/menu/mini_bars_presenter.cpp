@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "app/menu/bar_path.h"
+
+#include <QPainterPath>
 #include "app/state/date_text.h"
 #include "app/state/number_text.h"
 
@@ -65,13 +67,13 @@ void MiniBarsPresenter::update() {
   const char* pattern = m_period == MenuPeriod::today ? "h a" : "MMM d";
   if (replace(m_count, static_cast<int>(report.buckets.size()))) emit geometryChanged();
   const double width = barWidth();
-  const QRectF frame(0, 0, width, m_height);
-  const auto outline = [&](double bottom, double height) {
-    return clippedToRoundedFrame(QRectF(0, bottom - height, width, height), frame, kCornerRadius);
-  };
 
+  QPainterPath claudeOutline;
+  QPainterPath codexOutline;
+  QPainterPath stubOutline;
   QList<RowListModel::Row> rows;
   rows.reserve(static_cast<qsizetype>(report.buckets.size()));
+  double x = 0;
   for (const Bucket& bucket : report.buckets) {
     const int64_t tokens = bucket.total.tokens.total();
     double claude = segment(bucket, Provider::claude);
@@ -81,18 +83,41 @@ void MiniBarsPresenter::update() {
     if (const double excess = claude + codex - m_height; excess > 0) {
       (claude >= codex ? claude : codex) -= excess;
     }
-    const std::string label = formatted(bucket.id, pattern);
-    const std::string value = precise(tokens) + " tokens";
-    rows << RowListModel::Row{claude,
+    const QRectF frame(x, 0, width, m_height);
+    const auto add = [&](QPainterPath& path, double bottom, double height) {
+      addClippedToRoundedFrame(path, QRectF(x, bottom - height, width, height), frame,
+                               kCornerRadius);
+    };
+    add(claudeOutline, m_height, claude);
+    add(codexOutline, m_height - claude, codex);
+    if (tokens < 1) add(stubOutline, m_height, kStubHeight);
+    rows << RowListModel::Row{x,
+                              width,
+                              claude,
                               codex,
-                              outline(m_height, claude),
-                              outline(m_height - claude, codex),
-                              tokens < 1 ? outline(m_height, kStubHeight) : QString(),
-                              QString::fromStdString(label),
-                              QString::fromStdString(value),
-                              QString::fromStdString(label + " \u00B7 " + value)};
+                              tokens < 1,
+                              QString::fromStdString(formatted(bucket.id, pattern)),
+                              QString::fromStdString(precise(tokens) + " tokens")};
+    x += width + spacing();
   }
+  bool paths = replace(m_claudePath, svgPathData(claudeOutline));
+  paths |= replace(m_codexPath, svgPathData(codexOutline));
+  paths |= replace(m_stubPath, svgPathData(stubOutline));
+  if (paths) emit pathsChanged();
   m_bars.setRows(std::move(rows));
+}
+
+void MiniBarsPresenter::hover(double x) {
+  QString text;
+  const double pitch = barWidth() + spacing();
+  if (x >= 0 && pitch > 0) {
+    const int index = static_cast<int>(x / pitch);
+    if (index < m_count && x - index * pitch <= barWidth()) {
+      text = m_bars.value(index, "accessibleLabel").toString() + QStringLiteral(" \u00B7 ") +
+             m_bars.value(index, "accessibleValue").toString();
+    }
+  }
+  if (replace(m_toolTip, text)) emit toolTipChanged();
 }
 
 }  // namespace brimwell

@@ -8,30 +8,29 @@
 
 namespace brimwell {
 
-// One bar per bucket of the period's report, oldest first: the heights of its Claude Code
-// (bottom) and Codex (top) segments and their outlines (SVG path data in the bar's own
-// coordinates, clipped to the bar's rounded frame), the outline of the 2-point stub of an
-// empty bucket, and its accessibility texts ("3 PM" or "Jan 5"; "12,345 tokens").
+// One bar per bucket of the period's report, oldest first: where it stands (x and width in
+// the chart), the heights of its Claude Code (bottom) and Codex (top) segments, whether it is
+// the stub of an empty bucket, and its accessibility texts ("3 PM" or "Jan 5"; "12,345
+// tokens").
 class MiniBarsModel : public RowListModel {
   Q_OBJECT
   QML_ANONYMOUS
 
  public:
   enum Role {
-    ClaudeHeightRole = Qt::UserRole + 1,
+    BarXRole = Qt::UserRole + 1,
+    BarWidthRole,
+    ClaudeHeightRole,
     CodexHeightRole,
-    ClaudePathRole,
-    CodexPathRole,
-    StubPathRole,  // empty unless the bucket has no tokens
+    StubRole,
     AccessibleLabelRole,
     AccessibleValueRole,
-    ToolTipRole,
   };
   Q_ENUM(Role)
 
   explicit MiniBarsModel(QObject* parent = nullptr)
-      : RowListModel({"claudeHeight", "codexHeight", "claudePath", "codexPath", "stubPath",
-                      "accessibleLabel", "accessibleValue", "toolTip"},
+      : RowListModel({"barX", "barWidth", "claudeHeight", "codexHeight", "stub", "accessibleLabel",
+                      "accessibleValue"},
                      parent) {}
   using RowListModel::setRows;
 };
@@ -39,9 +38,11 @@ class MiniBarsModel : public RowListModel {
 // The chart of the menu period `period` (1, 7 or 30 days) in a `chartWidth` × `chartHeight`
 // box. The tallest bucket fills the height; any provider with at least one token gets a
 // segment of at least 1 point (taken from the other segment if the stack would outgrow the
-// box), an empty bucket a 2-point stub. The bars share the width
-// equally with gaps of 4 points for the week and 2 otherwise. `current` tells whether this is
-// the period the menu shows, so a view can keep one chart per period and cross-fade them.
+// box), an empty bucket a 2-point stub. The bars share the width equally with gaps of 4
+// points for the week and 2 otherwise, each clipped to its own frame with rounded corners.
+// The whole chart is three outlines (SVG path data), one per colour, so a view fills it with
+// three shapes however many bars there are. `current` tells whether this is the period the
+// menu shows, so a view can keep one chart per period and cross-fade them.
 class MiniBarsPresenter : public StorePresenter {
   Q_OBJECT
   QML_ELEMENT
@@ -51,7 +52,12 @@ class MiniBarsPresenter : public StorePresenter {
   Q_PROPERTY(bool current READ current NOTIFY currentChanged)
   Q_PROPERTY(double spacing READ spacing NOTIFY geometryChanged)
   Q_PROPERTY(double barWidth READ barWidth NOTIFY geometryChanged)
+  Q_PROPERTY(QString claudePath READ claudePath NOTIFY pathsChanged)
+  Q_PROPERTY(QString codexPath READ codexPath NOTIFY pathsChanged)
+  Q_PROPERTY(QString stubPath READ stubPath NOTIFY pathsChanged)
   Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY periodChanged)
+  // The tooltip of the bar under the pointer ("3 PM · 12,345 tokens"); empty over none.
+  Q_PROPERTY(QString toolTip READ toolTip NOTIFY toolTipChanged)
   Q_PROPERTY(brimwell::MiniBarsModel* bars READ bars CONSTANT)
 
  public:
@@ -70,13 +76,23 @@ class MiniBarsPresenter : public StorePresenter {
   bool current() const { return m_current; }
   double spacing() const { return m_period == MenuPeriod::week ? 4 : 2; }
   double barWidth() const;
+  QString claudePath() const { return m_claudePath; }
+  QString codexPath() const { return m_codexPath; }
+  QString stubPath() const { return m_stubPath; }
   QString accessibleName() const;
+  QString toolTip() const { return m_toolTip; }
   MiniBarsModel* bars() { return &m_bars; }
+
+  // The pointer is at `x` in the chart: the tooltip names the bar there, if any.
+  Q_INVOKABLE void hover(double x);
+  Q_INVOKABLE void leave() { hover(-1); }
 
  signals:
   void periodChanged();
   void geometryChanged();
   void currentChanged();
+  void pathsChanged();
+  void toolTipChanged();
 
  protected:
   void watch(Store& store) override;
@@ -88,6 +104,10 @@ class MiniBarsPresenter : public StorePresenter {
   double m_height = 36;
   bool m_current = false;
   int m_count = 0;  // bars in the current report
+  QString m_claudePath;
+  QString m_codexPath;
+  QString m_stubPath;
+  QString m_toolTip;
   MiniBarsModel m_bars;
 };
 

@@ -14,17 +14,10 @@
 #include <string>
 
 #include <QtQml/qqmlextensionplugin.h>
-#include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
-#include <QQmlEngine>
-#include <QSettings>
-#include <QTemporaryDir>
 
-#include "app/menu/view_services.h"
-#include "app/state/store.h"
-#include "core/index/usage_index.h"
 #include "core/model/iso_time.h"
+#include "tools/offscreen/offscreen_session.h"
 #include "tools/pictures/scenes.h"
 
 Q_IMPORT_QML_PLUGIN(BrimwellPlugin)
@@ -71,25 +64,6 @@ std::optional<Options> parse(int argc, char** argv) {
   return options;
 }
 
-// Before the toolkit starts: everything it might write goes to `scratch`, views render
-// offscreen at twice the pixel density, and QML is never cached on disk.
-void isolate(const QString& scratch) {
-  const QByteArray root = QFile::encodeName(scratch);
-  qputenv("HOME", root);
-  qputenv("XDG_CONFIG_HOME", root + "/config");
-  qputenv("XDG_CACHE_HOME", root + "/cache");
-  qputenv("XDG_DATA_HOME", root + "/data");
-  qputenv("XDG_STATE_HOME", root + "/state");
-  qputenv("XDG_RUNTIME_DIR", root + "/runtime");
-  QDir(scratch).mkpath(QStringLiteral("runtime"));
-  QFile::setPermissions(scratch + QStringLiteral("/runtime"),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("QML_DISABLE_DISK_CACHE", "1");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-  if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,15 +80,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/brimwell-pictures-XXXXXX"));
-  if (!scratch.isValid()) {
+  // Views at twice the pixel density, as on a HiDPI screen, so the pictures stay crisp.
+  const brimwell::tools::OffscreenSession session(2);
+  if (!session.valid()) {
     std::fprintf(stderr, "brimwell_pictures: no temporary folder\n");
     return 1;
   }
-  isolate(scratch.path());
   QGuiApplication application(argc, argv);
 
-  brimwell::pictures::Setup setup{options->home, scratch.path(), options->now, options->appearance,
+  brimwell::pictures::Setup setup{options->home, session.path(), options->now, options->appearance,
                                   options->used};
   return brimwell::pictures::drawAll(setup, options->out) ? 0 : 1;
 }

@@ -59,9 +59,11 @@ TEST_F(MenuTokensTest, EmptyPeriodShowsZeroAndStubs) {
   ASSERT_EQ(bars.bars()->rowCount(), 24);
   for (int i = 0; i < 24; ++i) {
     EXPECT_EQ(bar(i, "claudeHeight").toDouble(), 0);
-    EXPECT_FALSE(bar(i, "stubPath").toString().isEmpty()) << "bar " << i;
-    EXPECT_TRUE(bar(i, "claudePath").toString().isEmpty());
+    EXPECT_TRUE(bar(i, "stub").toBool()) << "bar " << i;
   }
+  EXPECT_TRUE(bars.claudePath().isEmpty());
+  EXPECT_TRUE(bars.codexPath().isEmpty());
+  EXPECT_EQ(bars.stubPath().count(QLatin1Char('M')), 24) << "a stub under every hour";
 }
 
 TEST_F(MenuTokensTest, TallestBarFillsTheHeightAndTinyShareKeepsOnePoint) {
@@ -76,8 +78,10 @@ TEST_F(MenuTokensTest, TallestBarFillsTheHeightAndTinyShareKeepsOnePoint) {
   EXPECT_DOUBLE_EQ(bar(9, "claudeHeight").toDouble(), 35) << "the stack stays within the box";
   EXPECT_DOUBLE_EQ(bar(11, "claudeHeight").toDouble(), 5'000.0 / 10'001 * 36);
   EXPECT_EQ(bar(11, "codexHeight").toDouble(), 0);
-  EXPECT_TRUE(bar(11, "codexPath").toString().isEmpty());
-  EXPECT_TRUE(bar(11, "stubPath").toString().isEmpty());
+  EXPECT_FALSE(bar(11, "stub").toBool());
+  EXPECT_EQ(bars.claudePath().count(QLatin1Char('M')), 2) << "two hours with Claude Code";
+  EXPECT_EQ(bars.codexPath().count(QLatin1Char('M')), 1);
+  EXPECT_EQ(bars.stubPath().count(QLatin1Char('M')), 22);
 }
 
 TEST_F(MenuTokensTest, BarWidthsShareTheBoxWithTheGapsOfThePeriod) {
@@ -93,6 +97,7 @@ TEST_F(MenuTokensTest, BarWidthsShareTheBoxWithTheGapsOfThePeriod) {
     bars.setPeriod(c.period);
     EXPECT_EQ(bars.spacing(), c.spacing);
     EXPECT_DOUBLE_EQ(bars.barWidth(), c.width);
+    EXPECT_DOUBLE_EQ(bar(1, "barX").toDouble(), c.width + c.spacing);
     if (c.period != 1) {
       EXPECT_GE(geometry.count(), 1);
     }
@@ -105,7 +110,18 @@ TEST_F(MenuTokensTest, BarLabelsFollowThePeriod) {
   EXPECT_EQ(bars.accessibleName(), "Today\u2019s tokens by hour");
   EXPECT_EQ(bar(15, "accessibleLabel"), "3 PM");
   EXPECT_EQ(bar(15, "accessibleValue"), "150 tokens");
-  EXPECT_EQ(bar(15, "toolTip"), "3 PM \u00B7 150 tokens");
+
+  QSignalSpy toolTip(&bars, &MiniBarsPresenter::toolTipChanged);
+  const double pitch = bars.barWidth() + bars.spacing();
+  bars.hover(15 * pitch + 1);
+  EXPECT_EQ(bars.toolTip(), "3 PM \u00B7 150 tokens");
+  bars.hover(15 * pitch + 2);
+  EXPECT_EQ(toolTip.count(), 1) << "still the same bar";
+  bars.hover(16 * pitch - 1);
+  EXPECT_TRUE(bars.toolTip().isEmpty()) << "in the gap between two bars";
+  bars.hover(15 * pitch + 1);
+  bars.leave();
+  EXPECT_TRUE(bars.toolTip().isEmpty());
 
   bars.setPeriod(30);
   EXPECT_EQ(bars.accessibleName(), "Daily tokens in the last 30 days");

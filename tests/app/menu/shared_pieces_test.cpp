@@ -110,16 +110,20 @@ TEST(BarPathTest, RoundsOnlyWhatTheShapeAsksFor) {
   EXPECT_TRUE(rounded.endsWith("L 10 30 Z")) << "square bottom corners";
   EXPECT_TRUE(roundedTopBar(QRectF(0, 0, 0, 10), 3).isEmpty());
 
+  const auto clipped = [](const QRectF& segment) {
+    QPainterPath path;
+    addClippedToRoundedFrame(path, segment, QRectF(0, 0, 4, 36), 1.6);
+    return svgPathData(path);
+  };
   // A short segment at the bottom of a tall rounded frame: round below, square above.
-  const QString segment = clippedToRoundedFrame(QRectF(0, 30, 4, 6), QRectF(0, 0, 4, 36), 1.6);
+  const QString segment = clipped(QRectF(0, 30, 4, 6));
   EXPECT_TRUE(segment.startsWith("M 1.6 36 L 1.288 35.969 ")) << segment.toStdString();
   EXPECT_TRUE(segment.contains(" L 0.469 35.531 ")) << "45° round the corner circle";
   EXPECT_TRUE(segment.contains("L 0 34.4 L 0 30 L 4 30 L 4 34.4")) << segment.toStdString();
   EXPECT_TRUE(segment.endsWith("L 2.4 36 Z")) << segment.toStdString();
   // A segment in the straight middle part is a plain rectangle.
-  EXPECT_EQ(clippedToRoundedFrame(QRectF(0, 10, 4, 6), QRectF(0, 0, 4, 36), 1.6),
-            "M 0 16 L 0 10 L 4 10 L 4 16 Z");
-  EXPECT_TRUE(clippedToRoundedFrame(QRectF(0, 40, 4, 6), QRectF(0, 0, 4, 36), 1.6).isEmpty());
+  EXPECT_EQ(clipped(QRectF(0, 10, 4, 6)), "M 0 16 L 0 10 L 4 10 L 4 16 Z");
+  EXPECT_TRUE(clipped(QRectF(0, 40, 4, 6)).isEmpty());
 }
 
 }  // namespace
