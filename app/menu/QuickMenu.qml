@@ -68,9 +68,9 @@ Rectangle {
                 symbol: "arrow.clockwise"
                 symbolSize: 14
                 busy: menu.refreshBusy
-                enabled: menu.refreshEnabled
+                active: menu.refreshEnabled
                 toolTip: "Refresh local usage"
-                Accessible.name: "Refresh local usage"
+                accessibleName: "Refresh local usage"
                 onClicked: menu.refresh()
             }
         }
@@ -163,7 +163,7 @@ Rectangle {
             IconButton {
                 symbol: "gearshape"
                 toolTip: "Settings"
-                Accessible.name: "Settings"
+                accessibleName: "Settings"
                 onClicked: {
                     root.closeRequested()
                     menu.openDashboard(true)
@@ -172,7 +172,7 @@ Rectangle {
             IconButton {
                 symbol: "power"
                 toolTip: "Quit Brimwell"
-                Accessible.name: "Quit Brimwell"
+                accessibleName: "Quit Brimwell"
                 onClicked: root.quitRequested()
             }
         }
