@@ -1,4 +1,4 @@
-// Entry point: the verify command, or the desktop interface.
+// Entry point: the verify command, or the desktop application.
 #include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -8,7 +8,16 @@
 #include <filesystem>
 #include <string_view>
 
+#include <QtQml/qqmlextensionplugin.h>
+#include <QApplication>
+
+#include "app/product.h"
+#include "app/shell/app_controller.h"
+#include "app/shell/display_platform.h"
+#include "app/shell/single_instance.h"
 #include "app/verify.h"
+
+Q_IMPORT_QML_PLUGIN(BrimwellPlugin)
 
 namespace {
 
@@ -17,6 +26,26 @@ std::filesystem::path homeDirectory() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
   if (const passwd* entry = getpwuid(getuid()); entry != nullptr) return entry->pw_dir;
   return "/";
+}
+
+int runInterface(int argc, char** argv) {
+  brimwell::choosePlatform();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Brimwell"));
+  QApplication::setApplicationVersion(QStringLiteral(BRIMWELL_VERSION));
+  QApplication::setDesktopFileName(QLatin1String(brimwell::productID));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // A second start (the launcher, the autostart entry, a terminal) brings the running one's
+  // window forward and leaves.
+  brimwell::SingleInstance instance;
+  if (instance.claim() == brimwell::SingleInstance::Role::secondary) return 0;
+
+  brimwell::AppController controller;
+  QObject::connect(&instance, &brimwell::SingleInstance::presentRequested, &controller,
+                   &brimwell::AppController::present);
+  controller.launch();
+  return QApplication::exec();
 }
 
 }  // namespace
@@ -34,6 +63,5 @@ int main(int argc, char** argv) {
     brimwell::audit(homeDirectory(), cache, stdout);
     return 0;
   }
-  std::puts("The Brimwell interface is not built yet.");
-  return 0;
+  return runInterface(argc, argv);
 }

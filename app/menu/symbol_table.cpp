@@ -55,9 +55,8 @@ void prepareIconTheme() {
     if (!paths.contains(icons)) paths << icons;
   }
   QIcon::setThemeSearchPaths(paths);
-  if (QIcon::fallbackThemeName().isEmpty()) {
-    QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackIconTheme));
-  }
+  // The desktop's theme may lack our names (plain "hicolor" has none of them): ours fills in.
+  QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackIconTheme));
   if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QString::fromLatin1(kFallbackIconTheme));
 }
 

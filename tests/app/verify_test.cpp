@@ -104,11 +104,26 @@ TEST(VerifyCommandTest, PrintsCountersLimitsAndModelsAndStartsWarm) {
   EXPECT_EQ(counters(again[0]), "files 2 skipped 0 invalid 0 bytes 0 events 4");
 }
 
-TEST(VerifyCommandTest, OtherArgumentsDoNotRunVerify) {
+// Any other arguments start the desktop application, which keeps running until it is quit:
+// started offscreen, without a session bus, everything it writes inside the generated home,
+// it is still running after two seconds and has printed no counters.
+TEST(VerifyCommandTest, OtherArgumentsStartTheInterface) {
   TempHome home;
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {"--verify"}, {"--verify", "a", "b"}, {"--check", "cache"}}) {
-    const std::string output = runBrimwell(home, arguments);
+    const std::string root = home.path().string();
+    std::string command =
+        "cd '" + root + "' && timeout -s TERM 2 env HOME='" + root + "' XDG_CONFIG_HOME='" + root +
+        "/.config' XDG_CACHE_HOME='" + root + "/.cache' XDG_DATA_HOME='" + root +
+        "/.local/share' XDG_RUNTIME_DIR='" + root +
+        "' QT_QPA_PLATFORM=offscreen "
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent '" BRIMWELL_EXECUTABLE "'";
+    for (const auto& argument : arguments) command += " '" + argument + "'";
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 124) << "stopped by timeout, not ended by itself";
     EXPECT_EQ(output.find("files "), std::string::npos);
   }
   EXPECT_FALSE(std::filesystem::exists(home / "cache"));

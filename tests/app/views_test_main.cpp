@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/menu/view_services.h"
+#include "app/shell/shell_commands.h"
 #include "app/state/store.h"
 #include "core/model/iso_time.h"
 #include "tests/support/log_lines.h"
@@ -42,6 +43,8 @@ class Setup : public QObject {
     environment.clock = [now] { return now; };
     m_store = std::make_unique<Store>(m_home.cache(), *m_settings, environment);
     m_views = std::make_unique<ViewServices>(*m_store);
+    m_commands = std::make_unique<ShellCommands>(*m_store, ShellCommands::Actions{});
+    ShellCommands::setQmlInstance(m_commands.get());
     m_store->refresh(false);
     if (!QTest::qWaitFor([this] { return !m_store->loading(); }, 30'000)) qFatal("no refresh");
   }
@@ -61,6 +64,8 @@ class Setup : public QObject {
   }
 
   void cleanupTestCase() {
+    ShellCommands::setQmlInstance(nullptr);
+    m_commands.reset();
     m_views.reset();
     m_store.reset();
   }
@@ -71,6 +76,7 @@ class Setup : public QObject {
   std::unique_ptr<QSettings> m_settings;
   std::unique_ptr<Store> m_store;
   std::unique_ptr<ViewServices> m_views;
+  std::unique_ptr<ShellCommands> m_commands;
 };
 
 }  // namespace

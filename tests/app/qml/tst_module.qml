@@ -43,7 +43,13 @@ Item {
             compare(component.status, Component.Ready, component.errorString())
             const view = createTemporaryObject(component, stage, required[data.file] || {})
             verify(view, data.file)
-            waitForRendering(view)
+            // Windows draw in their own frame; dialogs are neither items nor windows.
+            if (view instanceof Window) {
+                view.visible = true
+                waitForRendering(view.contentItem)
+            } else if (view instanceof Item) {
+                waitForRendering(view)
+            }
         }
     }
 }

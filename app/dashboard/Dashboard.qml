@@ -1,0 +1,149 @@
+// The window's content: the limits, the activity chart and the models of the selected period,
+// in one scroll area that tightens its spacing when the window is short; the settings sheet,
+// the save panel of the CSV export, and the alert that reports a failed export.
+pragma ComponentBehavior: Bound
+import Brimwell
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+Rectangle {
+    id: root
+
+    implicitWidth: 686
+    implicitHeight: 522
+    gradient: Gradient {
+        GradientStop { position: 0; color: Palette.surface }
+        GradientStop { position: 1; color: Palette.lowerSurface }
+    }
+
+    DashboardPresenter {
+        id: dashboard
+        store: Store
+        visibleHeight: scroll.height
+    }
+
+    // The first read after launch.
+    Column {
+        anchors.centerIn: parent
+        visible: !dashboard.hasSnapshot
+        spacing: 14
+        ProgressLine {
+            width: 200
+            value: dashboard.progress
+            Accessible.name: "Reading usage on this computer…"
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Reading usage on this computer…"
+            font.pixelSize: 13
+            color: Palette.secondary
+        }
+    }
+
+    ScrollView {
+        id: scroll
+
+        anchors.fill: parent
+        visible: dashboard.hasSnapshot
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            id: content
+
+            width: scroll.availableWidth
+            spacing: 0
+
+            Item {
+                Layout.preferredHeight: dashboard.topPadding
+            }
+            ColumnLayout {
+                visible: dashboard.rebuilding
+                spacing: 4
+                Layout.fillWidth: true
+                Layout.leftMargin: 32
+                Layout.rightMargin: 32
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                Text {
+                    text: "Rebuilding local index…"
+                    font.pixelSize: 12
+                    color: Palette.text
+                }
+                ProgressLine {
+                    Layout.fillWidth: true
+                    value: dashboard.progress
+                    Accessible.name: "Rebuilding local index…"
+                }
+            }
+            Quotas {
+                Layout.fillWidth: true
+                Layout.leftMargin: 32
+                Layout.rightMargin: 32
+                Layout.bottomMargin: dashboard.quotasPadding
+            }
+            SectionRule {
+                Layout.fillWidth: true
+                Layout.leftMargin: 32
+                Layout.rightMargin: 32
+            }
+            RowLayout {
+                visible: dashboard.incomplete
+                spacing: 6
+                Layout.fillWidth: true
+                Layout.leftMargin: 32
+                Layout.rightMargin: 32
+                Layout.topMargin: 10
+                Accessible.role: Accessible.StaticText
+                Accessible.name: dashboard.warning
+                Symbol {
+                    name: "exclamationmark.triangle"
+                    color: Palette.muted
+                    implicitWidth: 13
+                    implicitHeight: 13
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: dashboard.warning
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: Palette.muted
+                }
+            }
+            Item {
+                Layout.fillHeight: true
+                Layout.minimumHeight: dashboard.bottomPadding
+            }
+        }
+    }
+
+    Connections {
+        target: Store
+        function onExportLocationRequested(proposedName, title) {
+            saveDialog.ask(proposedName, title)
+        }
+    }
+
+    ExportDialog {
+        id: saveDialog
+    }
+
+    Dialog {
+        id: alert
+
+        anchors.centerIn: parent
+        modal: true
+        visible: dashboard.failed
+        title: "Export Failed"
+        standardButtons: Dialog.Ok
+        onClosed: dashboard.dismissFailure()
+        Text {
+            text: dashboard.failure
+            wrapMode: Text.Wrap
+            width: 300
+            font.pixelSize: 13
+            color: Palette.text
+        }
+    }
+}

@@ -1,0 +1,146 @@
+// The dashboard window: the menu bar, a header with the title and the window's buttons, and
+// the dashboard. Closing it only hides it; the shell shows it again.
+import Brimwell
+import QtQuick
+import QtQuick.Controls.Basic
+
+ApplicationWindow {
+    id: window
+
+    title: "Brimwell"
+    minimumWidth: 686
+    minimumHeight: 588
+    color: Palette.surface
+    palette.window: Palette.surface
+    palette.windowText: Palette.text
+    palette.base: Palette.selection
+    palette.alternateBase: Palette.track
+    palette.text: Palette.text
+    palette.button: Palette.selection
+    palette.buttonText: Palette.text
+    palette.brightText: Palette.heading
+    palette.highlight: Palette.accent
+    palette.highlightedText: "white"
+    palette.light: Palette.selection
+    palette.midlight: Palette.track
+    palette.mid: Palette.rule
+    palette.dark: Palette.muted
+    palette.shadow: Palette.primary
+    palette.placeholderText: Palette.muted
+    palette.toolTipBase: Palette.selection
+    palette.toolTipText: Palette.text
+
+    menuBar: MenuBar {
+        Menu {
+            title: "Brimwell"
+            Action {
+                text: "About Brimwell"
+                onTriggered: about.open()
+            }
+            MenuSeparator {}
+            Action {
+                text: "Settings…"
+                shortcut: "Ctrl+,"
+                enabled: ShellCommands.settingsEnabled
+                onTriggered: ShellCommands.openSettings()
+            }
+            MenuSeparator {}
+            Action {
+                text: "Hide Brimwell"
+                shortcut: "Ctrl+H"
+                onTriggered: ShellCommands.hideWindow()
+            }
+            Action {
+                text: "Quit Brimwell"
+                shortcut: "Ctrl+Q"
+                onTriggered: ShellCommands.quit()
+            }
+        }
+        Menu {
+            title: "File"
+            Action {
+                text: "Refresh"
+                shortcut: "Ctrl+R"
+                enabled: ShellCommands.refreshEnabled
+                onTriggered: ShellCommands.refresh()
+            }
+            Action {
+                text: "Export CSV…"
+                shortcut: "Ctrl+E"
+                enabled: ShellCommands.exportEnabled
+                onTriggered: ShellCommands.exportUsage()
+            }
+            MenuSeparator {}
+            Action {
+                text: "Close Window"
+                shortcut: "Ctrl+W"
+                onTriggered: window.close()
+            }
+        }
+        Menu {
+            title: "Window"
+            Action {
+                text: "Minimize"
+                shortcut: "Ctrl+M"
+                onTriggered: window.showMinimized()
+            }
+            Action {
+                text: "Show Brimwell"
+                shortcut: "Ctrl+0"
+                onTriggered: ShellCommands.present()
+            }
+            Action {
+                text: "Show Menu Bar Summary"
+                shortcut: "Ctrl+1"
+                onTriggered: ShellCommands.toggleSummary()
+            }
+        }
+    }
+
+    header: Rectangle {
+        implicitHeight: 46
+        color: Palette.surface
+
+        Text {
+            anchors.centerIn: parent
+            text: window.title
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: Palette.heading
+            Accessible.role: Accessible.TitleBar
+        }
+        WindowActions {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    Dashboard {
+        anchors.fill: parent
+    }
+
+    Dialog {
+        id: about
+
+        anchors.centerIn: parent
+        modal: true
+        title: "About Brimwell"
+        standardButtons: Dialog.Ok
+        Column {
+            spacing: 6
+            Text {
+                text: ShellCommands.version
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: Palette.text
+            }
+            Text {
+                text: "Token usage, estimated cost and subscription limits of Claude Code and Codex on this computer."
+                width: 320
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: Palette.muted
+            }
+        }
+    }
+}

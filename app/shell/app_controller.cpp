@@ -1,0 +1,139 @@
+// Building and wiring the desktop application.
+#include "app/shell/app_controller.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSettings>
+
+#include "app/menu/view_services.h"
+#include "app/product.h"
+#include "app/shell/color_scheme.h"
+#include "app/shell/display_platform.h"
+#include "app/shell/popover.h"
+#include "app/shell/shell_commands.h"
+#include "app/shell/status_icon.h"
+#include "app/shell/status_item.h"
+#include "app/shell/status_item_factory.h"
+#include "app/shell/system_events.h"
+#include "app/shell/window_frame.h"
+#include "app/state/status_summary.h"
+#include "app/state/store.h"
+
+namespace brimwell {
+
+AppController::AppController(QObject* parent)
+    : QObject(parent),
+      m_preferences(openPreferences()),
+      m_store(std::make_unique<Store>(indexCacheDirectory(), *m_preferences)),
+      m_views(std::make_unique<ViewServices>(*m_store)),
+      m_commands(std::make_unique<ShellCommands>(
+          *m_store, ShellCommands::Actions{[this] { present(); }, [this] { toggleSummary(); },
+                                           [this] { hideWindow(); }, [this] { quit(); }})),
+      m_engine(std::make_unique<QQmlEngine>()) {
+  ShellCommands::setQmlInstance(m_commands.get());
+  ViewServices::prepareEngine(*m_engine);
+}
+
+AppController::~AppController() {
+  // The views go before the objects they read.
+  m_popover.reset();
+  m_window.reset();
+  m_engine.reset();
+  ShellCommands::setQmlInstance(nullptr);
+}
+
+void AppController::launch() {
+  // The desktop's appearance and motion settings, followed live.
+  m_scheme = std::make_unique<ColorScheme>();
+  const auto followScheme = [this] {
+    m_views->palette().setSystemDark(m_scheme->dark());
+    applyIcon();
+  };
+  connect(m_scheme.get(), &ColorScheme::darkChanged, this, followScheme);
+  connect(m_scheme.get(), &ColorScheme::reduceMotionChanged, this,
+          [this] { m_views->motion().setReduced(m_scheme->reduceMotion()); });
+  m_views->palette().setSystemDark(m_scheme->dark());
+  m_views->motion().setReduced(m_scheme->reduceMotion());
+
+  // The dashboard window; closing it only hides it.
+  QQmlComponent component(m_engine.get(),
+                          QUrl(ViewServices::viewUrl(QStringLiteral("MainWindow"))));
+  m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
+  if (!m_window) qFatal("%s", qPrintable(component.errorString()));
+  m_window->setGeometry(initialFrame(savedFrame(*m_preferences), currentScreens()));
+  connect(m_window.get(), &QWindow::visibleChanged, this, [this] {
+    if (!m_window->isVisible()) saveFrame(*m_window, *m_preferences);
+  });
+
+  m_popover = std::make_unique<Popover>(*m_engine, windowsCanBePlaced());
+  connect(m_popover.get(), &Popover::opening, m_store.get(), &Store::refreshIfNeeded);
+
+  m_store->show = [this] { present(); };
+  m_store->updateStatus = [this] { updateUI(); };
+
+  m_tray = std::make_unique<StatusItemFactory>();
+  connect(m_tray.get(), &StatusItemFactory::changed, this, &AppController::attachStatusItem);
+  m_tray->start();
+
+  m_events = std::make_unique<SystemEvents>();
+  connect(m_events.get(), &SystemEvents::refreshNeeded, m_store.get(), &Store::refreshIfNeeded);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    if (m_window->isVisible()) saveFrame(*m_window, *m_preferences);
+  });
+
+  present();
+  m_store->start();
+}
+
+void AppController::present() {
+  if (!m_window) return;
+  if (m_popover) m_popover->close();
+  if (m_window->windowState() & Qt::WindowMinimized) m_window->showNormal();
+  m_window->show();
+  m_window->raise();
+  m_window->requestActivate();
+  if (m_store->snapshot()) m_store->refreshIfNeeded();
+}
+
+void AppController::toggleSummary() {
+  if (m_popover) m_popover->toggle();
+}
+
+void AppController::hideWindow() {
+  if (m_popover) m_popover->close();
+  if (m_window) m_window->hide();
+}
+
+void AppController::quit() { QCoreApplication::quit(); }
+
+void AppController::attachStatusItem() {
+  StatusItem* item = m_tray->item();
+  if (item == nullptr) return;
+  connect(
+      item, &StatusItem::activated, this,
+      [this](QPoint point) {
+        if (m_popover) m_popover->activate(point);
+      },
+      Qt::UniqueConnection);
+  applyIcon();
+  updateUI();
+}
+
+void AppController::applyIcon() {
+  if (m_tray && m_tray->item()) {
+    m_tray->item()->setIcon(StatusIcon(StatusIcon::panelForeground(m_scheme->dark())));
+  }
+}
+
+void AppController::updateUI() {
+  if (!m_tray || !m_tray->item()) return;
+  const QFontMetricsF metrics(QGuiApplication::font());
+  m_tray->item()->setSummary(statusSummary(
+      *m_store, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }));
+}
+
+}  // namespace brimwell

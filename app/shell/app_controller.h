@@ -1,0 +1,63 @@
+// The composition root of the desktop application: it owns and wires everything.
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+#include <QPoint>
+
+class QQmlEngine;
+class QQuickWindow;
+class QSettings;
+
+namespace brimwell {
+
+class ColorScheme;
+class Popover;
+class ShellCommands;
+class StatusItemFactory;
+class Store;
+class SystemEvents;
+class ViewServices;
+
+// Owns the store over the user's home (index cache in the user's cache folder, preferences in
+// the configuration folder), the one QML engine, the dashboard window, the popover, the
+// status item and the platform services, and wires them: the store's callbacks redraw the
+// status item and bring the window forward; waking, time-zone changes, midnight and opening
+// the popover refresh when needed; the desktop's colour scheme and reduce-motion setting
+// reach the views. The process ends only by Quit. Main thread only; needs a QApplication.
+class AppController : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit AppController(QObject* parent = nullptr);
+  ~AppController() override;
+
+  // Builds the windows and the status item, shows the window and starts the store. Once.
+  void launch();
+
+  // Shows, raises and activates the window (restoring it when minimised) and refreshes when
+  // a snapshot exists and the last refresh is not recent.
+  Q_INVOKABLE void present();
+
+ private:
+  void toggleSummary();
+  void hideWindow();
+  void quit();
+  void updateUI();
+  void applyIcon();
+  void attachStatusItem();
+
+  std::unique_ptr<QSettings> m_preferences;
+  std::unique_ptr<Store> m_store;
+  std::unique_ptr<ViewServices> m_views;
+  std::unique_ptr<ShellCommands> m_commands;
+  std::unique_ptr<QQmlEngine> m_engine;
+  std::unique_ptr<QQuickWindow> m_window;
+  std::unique_ptr<Popover> m_popover;
+  std::unique_ptr<ColorScheme> m_scheme;
+  std::unique_ptr<SystemEvents> m_events;
+  std::unique_ptr<StatusItemFactory> m_tray;
+};
+
+}  // namespace brimwell

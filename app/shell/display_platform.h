@@ -1,0 +1,23 @@
+// Which display platform the interface runs on, chosen before the application starts.
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+
+namespace brimwell {
+
+// A Wayland window cannot place itself, so the popover could not open under the status item;
+// where XWayland is there too, the interface runs on it (xcb). The platform to ask for, given
+// QT_QPA_PLATFORM, WAYLAND_DISPLAY and DISPLAY as found in the environment: nothing when the
+// user chose one already or there is no choice to make. Pure.
+std::optional<QByteArray> preferredPlatform(const QByteArray& requested,
+                                            const QByteArray& waylandDisplay,
+                                            const QByteArray& x11Display);
+
+// Applies preferredPlatform() to this process's environment. Call before the QApplication.
+void choosePlatform();
+
+// Whether windows of the running application can place themselves (not on Wayland).
+bool windowsCanBePlaced();
+
+}  // namespace brimwell
