@@ -12,18 +12,38 @@ Switch {
     spacing: 0
     hoverEnabled: true
 
-    indicator: Rectangle {
+    indicator: Item {
         width: control.width
         height: control.height
-        radius: height / 2
-        color: control.checked ? Palette.accent : Palette.rule
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Palette.accent
-        Behavior on color {
-            enabled: !Motion.reduced
-            ColorAnimation { duration: 150 }
-        }
 
+        // Off: the foreground colour faintly, so the track shows on any group background.
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: Palette.primary
+            opacity: 0.14
+        }
+        // On: the accent colour, fading in over the off track.
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: Palette.accent
+            opacity: control.checked ? 1 : 0
+            Behavior on opacity {
+                enabled: !Motion.reduced
+                NumberAnimation { duration: 150 }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -2
+            radius: height / 2
+            color: "transparent"
+            border.width: 2
+            border.color: Palette.accent
+            opacity: 0.5
+            visible: control.visualFocus
+        }
         Rectangle {
             x: control.checked ? parent.width - width - 2 : 2
             y: 2
@@ -40,7 +60,7 @@ Switch {
         }
         Rectangle {
             anchors.fill: parent
-            radius: parent.radius
+            radius: height / 2
             color: Palette.primary
             opacity: control.down ? 0.08 : 0
         }
