@@ -1,5 +1,4 @@
-// A pop-up menu button: the chosen option on a bordered plate with an up-down chevron, and a
-// menu of the options with a check at the chosen one.
+// A pop-up menu button: the chosen option beside an up-down chevron, over a menu of options.
 pragma ComponentBehavior: Bound
 import Brimwell
 import QtQuick

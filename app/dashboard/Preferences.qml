@@ -1,5 +1,4 @@
-// The settings sheet: appearance, the menu bar, refreshing, opening at login and the local
-// index. Every choice is written to the store at once; OK, Escape and a rebuild close it.
+// The settings sheet: appearance, menu bar, refreshing, opening at login and the local index.
 pragma ComponentBehavior: Bound
 import Brimwell
 import QtQuick
@@ -9,7 +8,8 @@ import QtQuick.Layouts
 FocusScope {
     id: root
 
-    // The sheet is done: its presenter (the dashboard) hides it.
+    // OK, Escape, Return or a started rebuild: the sheet is done, and whoever shows it hides
+    // it. Every choice was already written to the store; there is nothing to cancel.
     signal dismissed()
 
     // Exposed for the picture tool and tests.

@@ -1,5 +1,4 @@
-// A segmented capsule of text options with the period switcher's look: the selected option
-// sits on a raised capsule that slides, the others tint under the pointer.
+// A segmented capsule of text options in the period switcher's look, its selection sliding.
 pragma ComponentBehavior: Bound
 import Brimwell
 import QtQuick

@@ -1,5 +1,4 @@
-// A titled group of settings rows: the title above a rounded box, slightly set off from the
-// sheet, that stacks the rows.
+// A titled group of settings rows in a rounded box set slightly off from the sheet.
 import Brimwell
 import QtQuick
 import QtQuick.Layouts

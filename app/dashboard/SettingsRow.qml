@@ -1,5 +1,4 @@
-// One row of a settings group: its label leading (with a note under it when there is one),
-// its control trailing, and a hairline above it unless it opens the group.
+// One row of a settings group: label (and note) leading, control trailing, a hairline above.
 import Brimwell
 import QtQuick
 import QtQuick.Layouts

@@ -1,5 +1,5 @@
-// The plate of a sheet over its window: the window's surface with rounded corners, a hairline
-// edge and a soft shadow that spreads beyond its bounds.
+// A sheet's plate over its window: the surface, rounded, with a hairline edge and a shadow.
+pragma ComponentBehavior: Bound
 import Brimwell
 import QtQuick
 

@@ -1,5 +1,4 @@
-// The raised capsule under the selected option of a segmented control: a light plate over a
-// soft shadow one point below it.
+// The raised capsule under the selected option of a segmented control.
 import Brimwell
 import QtQuick
 
