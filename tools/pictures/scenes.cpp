@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTest>
@@ -85,6 +87,20 @@ struct Fixture {
   std::unique_ptr<QQmlEngine> engine;
 };
 
+// The settings sheet centred on a dimmed window background, with room for its shadow.
+constexpr QSize kSettingsSize(570, 646);
+QByteArray settingsScene() {
+  return "import Brimwell\nimport QtQuick\n"
+         "Rectangle {\n"
+         "  gradient: Gradient {\n"
+         "    GradientStop { position: 0; color: Palette.surface }\n"
+         "    GradientStop { position: 1; color: Palette.lowerSurface }\n"
+         "  }\n"
+         "  Rectangle { anchors.fill: parent; color: \"black\"; opacity: 0.22 }\n"
+         "  Preferences { objectName: \"sheet\"; anchors.centerIn: parent }\n"
+         "}\n";
+}
+
 bool draw(QQmlEngine& engine, const Scene& scene, const std::filesystem::path& out) {
   QString error;
   const QImage image = render(engine, scene, &error);
@@ -134,6 +150,19 @@ bool drawAll(const Setup& setup, const std::filesystem::path& out) {
        "import Brimwell\nimport QtQuick\nRectangle { color: Palette.surface\n"
        "Quotas { x: 32; y: 8; width: parent.width - 64 } }",
        QSize(686, 112)},
+      // The settings sheet as it stands over the dashboard window, which it dims.
+      {"settings.png", settingsScene(), kSettingsSize},
+      // Turning "Open at login" on where the autostart folder cannot be made: a regular file
+      // takes its place in the tool's own configuration folder.
+      {"settings-login-error.png", settingsScene(), kSettingsSize,
+       [config = setup.scratch + QStringLiteral("/config")](QObject* root) {
+         QDir().mkpath(config);
+         QFile blocker(config + QStringLiteral("/autostart"));
+         if (!QFileInfo(blocker.fileName()).isDir()) blocker.open(QIODevice::WriteOnly);
+         QObject* sheet = root->findChild<QObject*>(QStringLiteral("sheet"));
+         QObject* presenter = sheet->property("presenter").value<QObject*>();
+         QMetaObject::invokeMethod(presenter, "requestOpenAtLogin", Q_ARG(bool, true));
+       }},
       // Last: it changes the store's menu period.
       {"quick-menu-week.png",
        "import Brimwell\nQuickMenu {}",
