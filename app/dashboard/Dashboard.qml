@@ -1,11 +1,11 @@
 // The window's content: the limits, the activity chart and the models of the selected period,
 // in one scroll area that tightens its spacing when the window is short; the settings sheet,
 // the save panel of the CSV export, and the alert that reports a failed export.
-pragma ComponentBehavior: Bound
 import Brimwell
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 
 Rectangle {
     id: root
@@ -114,6 +114,27 @@ Rectangle {
             Item {
                 Layout.fillHeight: true
                 Layout.minimumHeight: dashboard.bottomPadding
+            }
+        }
+    }
+
+    // The settings sheet, over the window while the store asks for it; made anew at every
+    // opening, so it reads the login item's state afresh. It closes itself (OK, Escape,
+    // Rebuild Index), so the popup does not close on its own.
+    Popup {
+        anchors.centerIn: T.Overlay.overlay
+        modal: true
+        visible: Store.showPreferences
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        background: null
+        T.Overlay.modal: Rectangle {
+            color: "#40000000"
+        }
+        contentItem: Loader {
+            active: Store.showPreferences
+            sourceComponent: Preferences {
+                onDismissed: Store.showPreferences = false
             }
         }
     }
