@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/index/cache_codec.h"
+#include "tests/support/child_process.h"
 
 namespace brimwell {
 namespace {
@@ -167,13 +168,21 @@ TEST_F(IndexCacheTest, FailedStoreKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(encoded(*cache.load(1, Provider::claude)), before);
 }
 
+// Permission bits do not bind root, so the store runs in a child that gives up root first.
 TEST_F(IndexCacheTest, StoreIntoAReadOnlyDirectoryFails) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   const IndexCache cache(root_ / "locked");
-  ASSERT_TRUE(cache.createDirectory());
-  ::chmod(cache.directory().c_str(), 0500);
-  EXPECT_FALSE(cache.store(1, claudeState()));
-  ::chmod(cache.directory().c_str(), 0700);
+  const testing::ChildResult child = testing::runInChild([&]() -> std::string {
+    if (const auto why = testing::becomeUnprivileged(root_)) return "skip " + *why;
+    if (!cache.createDirectory()) return "cannot create the directory";
+    ::chmod(cache.directory().c_str(), 0500);
+    const bool stored = cache.store(1, claudeState());
+    ::chmod(cache.directory().c_str(), 0700);
+    if (stored) return "the store succeeded";
+    return entries(cache.directory()).empty() ? "" : "the store left a file behind";
+  });
+  ASSERT_TRUE(child.exitedNormally()) << "status " << child.status;
+  if (child.output.starts_with("skip ")) GTEST_SKIP() << child.output.substr(5);
+  EXPECT_EQ(child.output, "");
   EXPECT_TRUE(entries(cache.directory()).empty());
 }
 
@@ -279,6 +288,7 @@ TEST_F(IndexCacheTest, PruneDeletesOnlyUnkeptCacheFiles) {
 
   IndexCache(root_ / "missing").prune({});  // nothing to list, nothing happens
 }
+
 
 TEST_F(IndexCacheTest, PruneWithEverythingKeptDeletesNothing) {
   const IndexCache cache(root_);
