@@ -14,10 +14,9 @@
 namespace brimwell {
 
 // An immutable, cheaply copied list of events: a view of the first `size` events of a list
-// the index owns. The index only ever appends past the end of a list that snapshots still
-// view (and only within its capacity, so nothing moves); everything else gets a new list.
-// Snapshots of an unchanged index therefore share one list, and a refresh that appends
-// copies nothing.
+// that it keeps alive. The index's list is a SharedEventList (shared_event_list.h), which
+// never changes an event a view holds; snapshots of an unchanged index therefore share one
+// list, and a refresh that appends copies nothing.
 class EventList {
  public:
   EventList() = default;
@@ -41,14 +40,14 @@ class EventList {
 };
 
 struct Snapshot {
-  EventList events;            // every known response once, in time order
-  ProviderMap<Plan> plans;     // at most one plan per provider
+  EventList events;               // every known response once, in time order
+  ProviderMap<Plan> plans;        // at most one plan per provider
   Instant date = Instant::now();  // when the refresh finished
-  uint64_t revision = 0;       // equal revisions of one index mean equal event lists
-  int64_t files = 0;           // distinct session files found
-  int64_t skipped = 0;         // roots not walked, listing errors and failed reads
-  int64_t invalid = 0;         // malformed complete lines over the files found
-  int64_t readBytes = 0;       // bytes read by this refresh
+  uint64_t revision = 0;          // equal revisions of one index mean equal event lists
+  int64_t files = 0;              // distinct session files found
+  int64_t skipped = 0;            // roots not walked, listing errors and failed reads
+  int64_t invalid = 0;            // malformed complete lines over the files found
+  int64_t readBytes = 0;          // bytes read by this refresh
 
   bool incomplete() const { return skipped > 0 || invalid > 0; }
 };

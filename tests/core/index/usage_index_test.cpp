@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/index/thread_pool.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/threads.h"
 
 namespace brimwell {
 namespace {
@@ -164,6 +166,42 @@ TEST_F(UsageIndexTest, ReplacedOrShrunkFilesAreReadFromTheStart) {
   EXPECT_EQ(snapshot.events[1].tokens.input, 1);
 }
 
+// The index keeps its threads between refreshes: once a refresh has needed them, a refresh
+// of an unchanged home, or of one response appended, starts none. (The first refresh leaves
+// at least three: two cache writers and a reader run at once, and an unchanged refresh asks
+// for three discovery helpers with four threads.)
+TEST_F(UsageIndexTest, RefreshesAfterTheFirstStartNoThread) {
+  writeBothTools();
+  for (int i = 0; i < 6; ++i) {
+    home.write(".claude/projects/more/s" + std::to_string(i) + ".jsonl",
+               claudeLine("x" + std::to_string(i), "2026-12-10T10:00:00.000Z", i, i));
+  }
+  UsageIndex index(home.path(), home.cache(), 4);
+  const Snapshot first = index.refresh(false);
+  ASSERT_EQ(first.files, 8);
+  const uint64_t started = ThreadPool::threadsStarted();
+  EXPECT_GT(started, 0u);
+
+  EXPECT_EQ(index.refresh(false).readBytes, 0);
+  EXPECT_EQ(ThreadPool::threadsStarted(), started) << "an unchanged refresh started a thread";
+
+  home.append(kClaudeFile, claudeLine("m3", "2026-12-10T11:00:00.000Z", 30, 9));
+  EXPECT_GT(index.refresh(false).readBytes, 0);
+  EXPECT_EQ(ThreadPool::threadsStarted(), started) << "an appending refresh started a thread";
+}
+
+TEST_F(UsageIndexTest, ThreadsLiveWithTheIndexAndEndWithIt) {
+  writeBothTools();
+  const size_t before = testing::settledThreadCount();
+  {
+    UsageIndex index(home.path(), home.cache(), 4);
+    EXPECT_EQ(testing::threadCount(), before);  // none before the first refresh
+    index.refresh(false);
+    EXPECT_GT(testing::threadCount(), before);  // kept for the next refresh
+  }
+  EXPECT_TRUE(testing::threadCountFallsTo(before));
+}
+
 TEST_F(UsageIndexTest, HardLinkedFileIsReadOnce) {
   writeBothTools();
   std::filesystem::create_hard_link(home / kClaudeFile, home / ".claude/projects/app/link.jsonl");
@@ -295,8 +333,7 @@ TEST_F(UsageIndexTest, NewestCodexPlanWins) {
 
 std::string statusFile(double used) {
   return R"({"oauthAccount":{"accountUuid":"a","planDisplayName":"Max"},"cachedUsageUtilization":{"fetchedAtMs":1765000000000,"accountUuid":"a","utilization":{"five_hour":{"utilization":)" +
-         std::to_string(static_cast<int>(used)) +
-         R"(,"resets_at":"2099-01-01T00:00:00Z"}}}})";
+         std::to_string(static_cast<int>(used)) + R"(,"resets_at":"2099-01-01T00:00:00Z"}}}})";
 }
 
 TEST_F(UsageIndexTest, StatusFileIsReadAgainOnlyWhenItChangesOrOnRebuild) {
@@ -321,9 +358,8 @@ TEST_F(UsageIndexTest, ParallelAndSequentialRefreshesAgree) {
   for (int f = 0; f < 24; ++f) {
     std::string lines;
     for (int i = 0; i < 20; ++i) {
-      lines += claudeLine("m" + std::to_string(i % 7), "2026-12-10T10:00:0" +
-                                                          std::to_string(i % 10) + ".000Z",
-                          f + i, i);
+      lines += claudeLine("m" + std::to_string(i % 7),
+                          "2026-12-10T10:00:0" + std::to_string(i % 10) + ".000Z", f + i, i);
     }
     home.write(".claude/projects/p" + std::to_string(f % 3) + "/s" + std::to_string(f) + ".jsonl",
                lines);
