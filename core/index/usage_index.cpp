@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <thread>
 #include <unordered_set>
 
@@ -195,43 +196,52 @@ void UsageIndex::readInParallel(Pass& pass, Reading& reading) {
 // list), then nothing more when the state matches the file. Otherwise the file is read: on
 // from the state's offset when it grew and its time did not go back, from its first byte
 // when not. A read that changes events the list already holds means recombining. A failed
-// read leaves the state as it was.
+// read, an allocation failure included, leaves the state as it was.
 void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writer) const {
-  const Input& input = *job.input;
-  const FileState* current = job.known;
-  if (job.loadFromCache) {
-    job.loaded = cache_->load(input.id, input.provider);
-    if (job.loaded) {
-      current = &*job.loaded;
+  try {
+    const Input& input = *job.input;
+    const FileState* current = job.known;
+    if (job.loadFromCache) {
+      job.loaded = cache_->load(input.id, input.provider);
+      if (job.loaded) {
+        current = &*job.loaded;
+        job.recombines = true;
+      }
+    }
+    if (current != nullptr && sameVersion(*current, input)) return;  // unchanged
+
+    std::optional<FileState> previous;
+    if (current != nullptr && current->size < input.size && current->modified <= input.modified) {
+      previous = *current;
+    }
+    job.startOffset = previous ? previous->offset : 0;
+    const size_t prefix = previous ? previous->events.size() : 0;
+    const bool continued = previous.has_value();
+    auto state = reader.read(input, std::move(previous));
+    if (!state) {
+      job.outcome = Job::Outcome::failed;
+      return;
+    }
+    if (current != nullptr && !continued) {
+      job.recombines = true;
+    } else if (input.provider == Provider::claude && continued &&
+               !keepsEarlierEvents(current->events, state->events)) {
       job.recombines = true;
     }
-  }
-  if (current != nullptr && sameVersion(*current, input)) return;  // unchanged
-
-  std::optional<FileState> previous;
-  if (current != nullptr && current->size < input.size && current->modified <= input.modified) {
-    previous = *current;
-  }
-  job.startOffset = previous ? previous->offset : 0;
-  const size_t prefix = previous ? previous->events.size() : 0;
-  const bool continued = previous.has_value();
-  auto state = reader.read(input, std::move(previous));
-  if (!state) {
+    job.newFrom = prefix;
+    if (job.storeToCache && writer != nullptr) {
+      try {
+        if (auto bytes = encodeFileState(*state)) writer->submit(input.id, std::move(*bytes));
+      } catch (const std::bad_alloc&) {
+        // Not stored: the cache keeps the older state, which a later start reads on from.
+      }
+    }
+    job.state = std::move(state);
+    job.outcome = Job::Outcome::read;
+  } catch (const std::bad_alloc&) {
+    job.state.reset();
     job.outcome = Job::Outcome::failed;
-    return;
   }
-  if (current != nullptr && !continued) {
-    job.recombines = true;
-  } else if (input.provider == Provider::claude && continued &&
-             !keepsEarlierEvents(current->events, state->events)) {
-    job.recombines = true;
-  }
-  job.newFrom = prefix;
-  if (job.storeToCache && writer != nullptr) {
-    if (auto bytes = encodeFileState(*state)) writer->submit(input.id, std::move(*bytes));
-  }
-  job.state = std::move(state);
-  job.outcome = Job::Outcome::read;
 }
 
 // Fold in discovery order: each job's result as soon as it is there. A state loaded from the

@@ -38,11 +38,11 @@ class UsageIndex {
 
   // Brings the index up to date with the files under the home and returns the result.
   // `rebuild` forgets every per-file state and reads everything again. Blocks the caller;
-  // safe from any thread (calls are serialised). Never fails: unreadable roots and files
-  // show in `skipped`, undecodable lines in `invalid`. `progress` runs on the calling thread
-  // under the index's lock, at most once per 3% of the bytes; it must not call back into the
-  // index. The threads a refresh uses are kept for the next one: a refresh of an unchanged
-  // home starts none.
+  // safe from any thread (calls are serialised). Never fails: unreadable roots and files,
+  // and files too big for the memory there is, show in `skipped`, undecodable lines in
+  // `invalid`. `progress` runs on the calling thread under the index's lock, at most once per
+  // 3% of the bytes; it must not call back into the index. The threads a refresh uses are
+  // kept for the next one: a refresh of an unchanged home starts none.
   Snapshot refresh(bool rebuild, const Progress& progress = {});
 
  private:
