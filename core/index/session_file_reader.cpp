@@ -141,13 +141,25 @@ void SessionFileReader::release() {
 }
 
 std::optional<FileState> SessionFileReader::read(const Input& input,
-                                                 std::optional<FileState> previous) {
+                                                 std::optional<FileState> previous,
+                                                 bool* continued) {
+  if (continued != nullptr) *continued = false;
   const FileDescriptor fd = openRegularFile(input.url);
   if (!fd.valid()) return std::nullopt;
   try {
+    // A file rewritten in place keeps its identity; the line feed that ended the last line
+    // read is what tells it from a file that grew.
+    if (previous && previous->offset > 0) {
+      char before;
+      const ssize_t n = preadAll(fd.get(), &before, 1, previous->offset - 1);
+      if (n < 0) return std::nullopt;
+      if (n > 0 && before != '\n') previous.reset();
+    }
+    const bool continuing = previous.has_value();
     std::optional<FileState> state =
-        readLines(fd.get(), input, previous ? std::move(*previous) : freshState(input));
+        readLines(fd.get(), input, continuing ? std::move(*previous) : freshState(input));
     release();
+    if (state && continued != nullptr) *continued = continuing;
     return state;
   } catch (const std::bad_alloc&) {
     // Too big for the memory there is: the file counts as not read, the refresh goes on.

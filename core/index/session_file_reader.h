@@ -29,10 +29,18 @@ class SessionFileReader {
   // Brings `previous` (or, when absent, a new state for `input`) up to `input.size`: lines
   // are read from the state's offset, filtered on their raw bytes and handed to the reader of
   // the input's provider. Bytes written after discovery are left for the next read, and so is
-  // an incomplete last line that does not decode. Nothing when the file cannot be opened or
-  // read, or when memory for it cannot be had (a line that passes the filter is held whole);
-  // the caller then keeps its old state.
-  std::optional<FileState> read(const Input& input, std::optional<FileState> previous);
+  // an incomplete last line that does not decode.
+  //
+  // `previous` is continued only when the byte just before its offset is still a line feed;
+  // when it is not, the file was rewritten in place (truncated, then written past its old
+  // size), and it is read from its first byte with a new state instead. A file now too short
+  // to hold that byte is continued (and yields nothing new). `continued`, when given, tells
+  // whether `previous` was continued.
+  //
+  // Nothing when the file cannot be opened or read, or when memory for it cannot be had (a
+  // line that passes the filter is held whole); the caller then keeps its old state.
+  std::optional<FileState> read(const Input& input, std::optional<FileState> previous,
+                                bool* continued = nullptr);
 
  private:
   struct LongLine;

@@ -194,9 +194,10 @@ void UsageIndex::readInParallel(Pass& pass, Reading& reading) {
 
 // One file's turn: a cached state first when the job asks (one found means recombining the
 // list), then nothing more when the state matches the file. Otherwise the file is read: on
-// from the state's offset when it grew and its time did not go back, from its first byte
-// when not. A read that changes events the list already holds means recombining. A failed
-// read, an allocation failure included, leaves the state as it was.
+// from the state's offset when it grew and its time did not go back (the reader still starts
+// afresh when the file was rewritten in place), from its first byte when not. A read that
+// changes events the list already holds means recombining. A failed read, an allocation
+// failure included, leaves the state as it was.
 void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writer) const {
   try {
     const Input& input = *job.input;
@@ -214,10 +215,10 @@ void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writ
     if (current != nullptr && current->size < input.size && current->modified <= input.modified) {
       previous = *current;
     }
-    job.startOffset = previous ? previous->offset : 0;
+    const int64_t startOffset = previous ? previous->offset : 0;
     const size_t prefix = previous ? previous->events.size() : 0;
-    const bool continued = previous.has_value();
-    auto state = reader.read(input, std::move(previous));
+    bool continued = false;
+    auto state = reader.read(input, std::move(previous), &continued);
     if (!state) {
       job.outcome = Job::Outcome::failed;
       return;
@@ -228,7 +229,8 @@ void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writ
                !keepsEarlierEvents(current->events, state->events)) {
       job.recombines = true;
     }
-    job.newFrom = prefix;
+    job.startOffset = continued ? startOffset : 0;
+    job.newFrom = continued ? prefix : 0;
     if (job.storeToCache && writer != nullptr) {
       try {
         if (auto bytes = encodeFileState(*state)) writer->submit(input.id, std::move(*bytes));

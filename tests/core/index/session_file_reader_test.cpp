@@ -178,12 +178,44 @@ TEST_F(SessionFileReaderTest, LongIncompleteLastLineWaitsForItsEnd) {
     EXPECT_EQ(state->malformed, 0);
 
     home.append("s.jsonl", line.substr(line.size() - 10));
-    state = reader.read(discover("s.jsonl"), std::move(state));
+    bool continued = false;
+    state = reader.read(discover("s.jsonl"), std::move(state), &continued);
     ASSERT_TRUE(state);
+    EXPECT_TRUE(continued);
     EXPECT_EQ(state->offset, state->size);
     EXPECT_EQ(state->events.size(), cut == &response ? 2u : 1u);
     EXPECT_EQ(state->malformed, 0);
   }
+}
+
+TEST_F(SessionFileReaderTest, AStateIsContinuedOnlyAfterALineFeed) {
+  const std::string first = claudeLine("m1", "2026-12-10T10:00:00Z", 1, 1);
+  home.write("s.jsonl", first);
+  auto state = reader.read(discover("s.jsonl"), std::nullopt);
+  ASSERT_TRUE(state);
+
+  // Grown: read on from the offset.
+  const std::string second = claudeLine("m2", "2026-12-10T10:01:00Z", 2, 2);
+  home.append("s.jsonl", second);
+  bool continued = false;
+  state = reader.read(discover("s.jsonl"), std::move(state), &continued);
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(continued);
+  EXPECT_EQ(state->events.size(), 2u);
+
+  // Written again in place, longer: the byte before the offset is no longer a line feed.
+  const std::string rewritten = claudeLine("n1-a-longer-identifier", "2026-12-10T11:00:00Z", 3, 3) +
+                                claudeLine("n2", "2026-12-10T11:01:00Z", 4, 4) + second;
+  ASSERT_NE(rewritten[static_cast<size_t>(state->offset) - 1], '\n');
+  home.write("s.jsonl", rewritten);
+  state = reader.read(discover("s.jsonl"), std::move(state), &continued);
+  ASSERT_TRUE(state);
+  EXPECT_FALSE(continued);
+  const auto fresh = SessionFileReader().read(discover("s.jsonl"), std::nullopt);
+  ASSERT_TRUE(fresh);
+  testing::expectSameEvents(state->events, fresh->events);
+  EXPECT_EQ(state->offset, fresh->offset);
+  EXPECT_EQ(state->malformed, 0);
 }
 
 TEST_F(SessionFileReaderTest, VanishedFileIsAReadError) {
