@@ -290,6 +290,29 @@ TEST_F(HostileHomeTest, CacheEntriesOfOtherKindsAreLeftAlone) {
   EXPECT_EQ(testing::cacheProblems(home.cache()), "");
 }
 
+// A store killed while it replaces a cache file leaves its temporary file behind (54 of them
+// after 213 kills in a hostile run, and nothing removed them). The next refresh that prunes
+// removes exactly those; names that only look like them stay.
+TEST_F(HostileHomeTest, TemporaryFilesOfKilledStoresAreRemovedByThePrune) {
+  UsageIndex(home.path(), home.cache()).refresh(false);
+  const std::string cacheFile =
+      IndexCache::fileName(Input::of(home / testing::kCleanClaude, Provider::claude)->id);
+  const std::string vanished = IndexCache::fileName(0x5eed);  // a session file long gone
+  const std::vector<std::string> leftBehind = {cacheFile + ".a1B2c3.tmp", cacheFile + ".ZZZZZZ.tmp",
+                                               vanished + ".000000.tmp"};
+  const std::vector<std::string> alike = {cacheFile + ".tmp", cacheFile + ".a1B2c.tmp",
+                                          "notes.a1B2c3.tmp", "0" + cacheFile + ".a1B2c3.tmp"};
+  for (const std::string& name : leftBehind) home.write("cache/" + name, R"({"offset":12,"si)");
+  for (const std::string& name : alike) home.write("cache/" + name, "keep");
+
+  const Snapshot snapshot = UsageIndex(home.path(), home.cache()).refresh(false);
+  expectCleanOnly(snapshot);
+  for (const std::string& name : leftBehind) EXPECT_FALSE(fs::exists(home.cache() / name)) << name;
+  for (const std::string& name : alike) EXPECT_TRUE(fs::exists(home.cache() / name)) << name;
+  for (const std::string& name : alike) fs::remove(home.cache() / name);
+  EXPECT_EQ(testing::cacheProblems(home.cache()), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.cache()), {}), 2);
+}
 
 TEST_F(HostileHomeTest, FileSizeLimitKeepsTheOldCacheFilesWhole) {
   writeMoreSessions("first-", 1);

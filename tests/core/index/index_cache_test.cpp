@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -289,6 +290,59 @@ TEST_F(IndexCacheTest, PruneDeletesOnlyUnkeptCacheFiles) {
   IndexCache(root_ / "missing").prune({});  // nothing to list, nothing happens
 }
 
+// A store killed while it replaces a cache file leaves its temporary file behind; a prune
+// removes exactly those, and only when no store holds them.
+TEST_F(IndexCacheTest, PruneRemovesTemporaryFilesThatStoresLeftBehind) {
+  const IndexCache cache(root_);
+  ASSERT_TRUE(cache.store(0xab, claudeState()));
+  const char* abandoned[] = {
+      "ab.counts.Xy12Z9.tmp",                // a kept identity's: still abandoned
+      "0.counts.000000.tmp",                 // identity 0
+      "ffffffffffffffff.counts.zzzzzz.tmp",  // the largest identity
+      "cd.counts.AAAAAA.tmp",                // an identity without a cache file
+  };
+  const char* others[] = {
+      "ab.counts.tmp",                        // no random part
+      "ab.counts.Xy12Z.tmp",                  // five random characters
+      "ab.counts.Xy12Z99.tmp",                // seven
+      "ab.counts.Xy-2Z9.tmp",                 // not a letter or digit
+      "AB.counts.Xy12Z9.tmp",                 // upper-case hex: not a name we make
+      "0ab.counts.Xy12Z9.tmp",                // a leading zero: neither
+      "+ab.counts.Xy12Z9.tmp",                // nor a sign
+      "10000000000000000.counts.Xy12Z9.tmp",  // beyond 64 bits
+      "xyz.counts.Xy12Z9.tmp",                // not hex
+      ".counts.Xy12Z9.tmp",                   // no identity
+      "ab.counts.Xy12Z9.tmp.tmp",
+      "ab.counts.Xy12Z9.TMP",
+      "ab.json.Xy12Z9.tmp",
+      "ab.counts.Xy12Z9",
+      "notes.tmp",
+  };
+  for (const char* name : abandoned) writeFile(root_ / name, "{\"offset\":");
+  for (const char* name : others) writeFile(root_ / name, "{}");
+  // Named as ours, but not a regular file: a folder and a link are never ours to delete.
+  fs::create_directory(root_ / "ee.counts.Folder.tmp");
+  writeFile(root_ / "target", "{}");
+  fs::create_symlink(root_ / "target", root_ / "ef.counts.Linked.tmp");
+  // One that a store in another process is writing right now: it holds the lock.
+  writeFile(root_ / "ac.counts.InUse1.tmp", "{");
+  const int inUse = ::open((root_ / "ac.counts.InUse1.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(inUse, 0);
+  ASSERT_EQ(::flock(inUse, LOCK_EX | LOCK_NB), 0);
+
+  cache.prune({0xab});
+  ::close(inUse);
+
+  std::set<std::string> expected(std::begin(others), std::end(others));
+  expected.insert({"ab.counts", "ee.counts.Folder.tmp", "target", "ef.counts.Linked.tmp",
+                   "ac.counts.InUse1.tmp"});
+  EXPECT_EQ(entries(root_), expected);
+
+  // Once its store is gone, it is left behind like the others.
+  cache.prune({0xab});
+  expected.erase("ac.counts.InUse1.tmp");
+  EXPECT_EQ(entries(root_), expected);
+}
 
 TEST_F(IndexCacheTest, PruneWithEverythingKeptDeletesNothing) {
   const IndexCache cache(root_);
