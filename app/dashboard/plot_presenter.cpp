@@ -1,0 +1,170 @@
+// Laying the activity chart out.
+#include "app/dashboard/plot_presenter.h"
+
+#include "app/dashboard/plot_geometry.h"
+#include "app/menu/bar_path.h"
+#include "app/state/number_text.h"
+
+namespace brimwell {
+namespace {
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+// Where a bar row holds its opacity.
+constexpr int kOpacityColumn = PlotBarsModel::OpacityRole - (Qt::UserRole + 1);
+
+}  // namespace
+
+PlotPresenter::PlotPresenter(QObject* parent) : QObject(parent) { layOut(); }
+
+void PlotPresenter::setData(const Report& report, int days, bool cost) {
+  std::vector<BarGroup> groups = barGroups(report, cost);
+  std::vector<QString> dates;
+  std::vector<Spoken> spoken;
+  dates.reserve(report.buckets.size());
+  spoken.reserve(report.buckets.size());
+  for (const Bucket& bucket : report.buckets) {
+    const QString date = text(bucketLabel(bucket.id, days));
+    const auto value = [&](Provider provider) {
+      const Totals* totals = bucket.byProvider.find(provider);
+      const Totals none;
+      const Totals& shown = totals ? *totals : none;
+      return text(cost ? usd(shown.dollars) : precise(shown.tokens.total()) + " tokens");
+    };
+    dates.push_back(date);
+    spoken.push_back({QStringLiteral("Claude Code, ") + date, value(Provider::claude),
+                      QStringLiteral("Codex, ") + date, value(Provider::codex)});
+  }
+  const double largest = largestStack(groups);
+  QString capsule;
+  if (largest <= 0) {
+    capsule = cost && report.total.unknown > 0
+                  ? QStringLiteral("No pricing available for this period")
+                  : QStringLiteral("No usage recorded");
+  }
+
+  bool changed = replace(m_days, days);
+  changed |= replace(m_cost, cost);
+  changed |= replace(m_groups, std::move(groups));
+  changed |= replace(m_dates, std::move(dates));
+  changed |= replace(m_scale, yScale(largest, cost));
+  changed |= replace(m_capsule, std::move(capsule));
+  const bool spokenChanged =
+      m_spoken.size() != spoken.size() ||
+      !std::equal(m_spoken.begin(), m_spoken.end(), spoken.begin(),
+                  [](const Spoken& a, const Spoken& b) {
+                    return a.claudeLabel == b.claudeLabel && a.claudeValue == b.claudeValue &&
+                           a.codexLabel == b.codexLabel && a.codexValue == b.codexValue;
+                  });
+  m_spoken = std::move(spoken);
+  if (!changed && !spokenChanged) return;
+  layOut();
+  emit dataChanged();
+}
+
+void PlotPresenter::setPlotWidth(double width) {
+  if (width == m_width) return;
+  m_width = width;
+  layOut();
+  emit geometryChanged();
+}
+
+void PlotPresenter::setPlotHeight(double height) {
+  if (height == m_height) return;
+  m_height = height;
+  layOut();
+  emit geometryChanged();
+}
+
+void PlotPresenter::setHover(int index) {
+  const std::optional<int> hover = index < 0 ? std::nullopt : std::optional(index);
+  if (hover == m_hover) return;
+  m_hover = hover;
+  publishBars();
+  publishLabels();
+  emit hoverChanged();
+}
+
+QString PlotPresenter::valueName() const {
+  return m_cost ? QStringLiteral("Estimated API cost") : QStringLiteral("Tokens");
+}
+
+void PlotPresenter::hoverAt(double x, double y) {
+  if (m_width <= 0 || m_height <= 0) return;
+  setHover(bucketAt(QPointF(x, y), QRectF(0, 0, m_width, m_height), count()).value_or(-1));
+}
+
+void PlotPresenter::hoverEnded() { setHover(-1); }
+
+void PlotPresenter::layOut() {
+  const int n = count();
+  const double unit = n > 0 ? m_width / n : 0;
+  const double half = barHalfWidth(m_days);
+  const double radius = barCornerRadius(m_days);
+  const double barWidth = 2 * half * unit;
+  const double top = m_scale.top();
+  const auto height = [&](double value) { return value / top * m_height; };
+
+  m_barRows.clear();
+  m_barRows.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    const BarGroup& group = m_groups[static_cast<size_t>(i)];
+    const Spoken& spoken = m_spoken[static_cast<size_t>(i)];
+    const double claude = group.claude > 0 ? height(group.claude) : 0;
+    const double codex = group.codex > 0 ? height(group.codex) : 0;
+    // A Claude Code segment under a Codex one meets it square.
+    const QString claudePath = group.claude > 0
+                                   ? roundedTopBar(QRectF(0, m_height - claude, barWidth, claude),
+                                                   group.codex > 0 ? 0 : radius)
+                                   : QString();
+    const QString codexPath =
+        group.codex > 0
+            ? roundedTopBar(QRectF(0, m_height - claude - codex, barWidth, codex), radius)
+            : QString();
+    m_barRows << RowListModel::Row{(i + 0.5 - half) * unit,
+                                   barWidth,
+                                   claudePath,
+                                   codexPath,
+                                   1.0,
+                                   group.claude > 0,
+                                   group.codex > 0,
+                                   spoken.claudeLabel,
+                                   spoken.claudeValue,
+                                   spoken.codexLabel,
+                                   spoken.codexValue};
+  }
+  publishBars();
+
+  QList<RowListModel::Row> ticks;
+  for (double tick : m_scale.ticks()) {
+    ticks << RowListModel::Row{m_height - height(tick), text(yLabel(tick, m_cost)),
+                               static_cast<int>(tick == 0 ? Qt::SolidLine : Qt::DashLine)};
+  }
+  m_ticks.setRows(std::move(ticks));
+  publishLabels();
+}
+
+void PlotPresenter::publishBars() {
+  QList<RowListModel::Row> rows = m_barRows;
+  if (m_hover && *m_hover < rows.size()) {
+    for (int i = 0; i < rows.size(); ++i) {
+      if (i != *m_hover) rows[i][kOpacityColumn] = kDimmedOpacity;
+    }
+  }
+  m_bars.setRows(std::move(rows));
+}
+
+void PlotPresenter::publishLabels() {
+  const int n = count();
+  const double unit = n > 0 ? m_width / n : 0;
+  const int stride = xLabelStride(m_days);
+  QList<RowListModel::Row> labels;
+  for (int i = 0; i < n; i += stride) {
+    const double shift = i == 0 && m_days >= 30 ? kFirstLabelShift : 0;
+    labels << RowListModel::Row{(i + 0.5) * unit + shift, m_dates[static_cast<size_t>(i)],
+                                m_hover == i};
+  }
+  m_labels.setRows(std::move(labels));
+}
+
+}  // namespace brimwell
