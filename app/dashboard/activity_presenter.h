@@ -28,7 +28,7 @@ class ActivityChipsModel : public RowListModel {
     NameRole,
     ValueRole,
     ValueShownRole,
-    OpacityRole,
+    LabelOpacityRole,
     AccessibleLabelRole,
     SelectedRole,
     ToolTipRole,
@@ -36,7 +36,7 @@ class ActivityChipsModel : public RowListModel {
   Q_ENUM(Role)
 
   explicit ActivityChipsModel(QObject* parent = nullptr)
-      : RowListModel({"provider", "name", "value", "valueShown", "opacity", "accessibleLabel",
+      : RowListModel({"provider", "name", "value", "valueShown", "labelOpacity", "accessibleLabel",
                       "selected", "toolTip"},
                      parent) {}
   using RowListModel::setRows;

@@ -11,7 +11,7 @@ namespace {
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
 // Where a bar row holds its opacity.
-constexpr int kOpacityColumn = PlotBarsModel::OpacityRole - (Qt::UserRole + 1);
+constexpr int kOpacityColumn = PlotBarsModel::BarOpacityRole - (Qt::UserRole + 1);
 
 }  // namespace
 

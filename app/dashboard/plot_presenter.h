@@ -27,11 +27,11 @@ class PlotBarsModel : public RowListModel {
 
  public:
   enum Role {
-    XRole = Qt::UserRole + 1,
-    WidthRole,
+    BarXRole = Qt::UserRole + 1,
+    BarWidthRole,
     ClaudePathRole,  // empty when the bucket has no Claude Code value
     CodexPathRole,
-    OpacityRole,
+    BarOpacityRole,
     ClaudeShownRole,
     CodexShownRole,
     ClaudeLabelRole,
@@ -42,24 +42,24 @@ class PlotBarsModel : public RowListModel {
   Q_ENUM(Role)
 
   explicit PlotBarsModel(QObject* parent = nullptr)
-      : RowListModel({"x", "width", "claudePath", "codexPath", "opacity", "claudeShown",
+      : RowListModel({"barX", "barWidth", "claudePath", "codexPath", "barOpacity", "claudeShown",
                       "codexShown", "claudeLabel", "claudeValue", "codexLabel", "codexValue"},
                      parent) {}
   using RowListModel::setRows;
 };
 
-// The value axis: a grid line per tick at `y` in the plot area (solid for 0, dashed above)
+// The value axis: a grid line per tick at `offset` from the plot area's top (solid for 0, dashed above)
 // and its label.
 class PlotTicksModel : public RowListModel {
   Q_OBJECT
   QML_ANONYMOUS
 
  public:
-  enum Role { YRole = Qt::UserRole + 1, LabelRole, StrokeStyleRole };
+  enum Role { OffsetRole = Qt::UserRole + 1, LabelRole, StrokeStyleRole };
   Q_ENUM(Role)
 
   explicit PlotTicksModel(QObject* parent = nullptr)
-      : RowListModel({"y", "label", "strokeStyle"}, parent) {}
+      : RowListModel({"offset", "label", "strokeStyle"}, parent) {}
   using RowListModel::setRows;
 };
 
@@ -70,11 +70,11 @@ class PlotLabelsModel : public RowListModel {
   QML_ANONYMOUS
 
  public:
-  enum Role { XRole = Qt::UserRole + 1, LabelRole, EmphasizedRole };
+  enum Role { CentreRole = Qt::UserRole + 1, LabelRole, EmphasizedRole };
   Q_ENUM(Role)
 
   explicit PlotLabelsModel(QObject* parent = nullptr)
-      : RowListModel({"x", "label", "emphasized"}, parent) {}
+      : RowListModel({"centre", "label", "emphasized"}, parent) {}
   using RowListModel::setRows;
 };
 

@@ -72,7 +72,7 @@ TEST_F(ActivityPresenterTest, ChipsDescribeEachProvider) {
   EXPECT_EQ(chip(0, "name"), "Claude Code");
   EXPECT_EQ(chip(0, "value"), "21.2K");
   EXPECT_TRUE(chip(0, "valueShown").toBool());
-  EXPECT_EQ(chip(0, "opacity").toDouble(), 1.0);
+  EXPECT_EQ(chip(0, "labelOpacity").toDouble(), 1.0);
   EXPECT_EQ(chip(0, "accessibleLabel"), "Claude Code, 21,234 tokens");
   EXPECT_FALSE(chip(0, "selected").toBool());
   EXPECT_EQ(chip(0, "toolTip"), "Show only Claude Code");
@@ -88,13 +88,13 @@ TEST_F(ActivityPresenterTest, CodexFilterDimsTheClaudeChip) {
   EXPECT_EQ(store->filter(), Provider::codex);
   EXPECT_TRUE(presenter.filtered()) << "the clear button shows";
   EXPECT_GE(controls.count(), 1);
-  EXPECT_EQ(chip(0, "opacity").toDouble(), 0.8);
+  EXPECT_EQ(chip(0, "labelOpacity").toDouble(), 0.8);
   EXPECT_FALSE(chip(0, "valueShown").toBool());
   EXPECT_EQ(chip(0, "value"), "");
   EXPECT_EQ(chip(0, "accessibleLabel"), "Claude Code") << "the name alone when dimmed";
   EXPECT_EQ(chip(0, "toolTip"), "Show only Claude Code");
   EXPECT_TRUE(chip(1, "selected").toBool());
-  EXPECT_EQ(chip(1, "opacity").toDouble(), 1.0);
+  EXPECT_EQ(chip(1, "labelOpacity").toDouble(), 1.0);
   EXPECT_EQ(chip(1, "value"), "5.5K");
   EXPECT_EQ(chip(1, "toolTip"), "Show both providers");
   EXPECT_EQ(presenter.value(), "5.5K") << "the report narrowed to Codex";
@@ -119,7 +119,7 @@ TEST_F(ActivityPresenterTest, HoveringTheThirdDayReadsItOut) {
   EXPECT_EQ(hover.count(), 1);
   EXPECT_EQ(headline.count(), 1);
   for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(bar(i, "opacity").toDouble(), i == 2 ? 1.0 : 0.42) << "bar " << i;
+    EXPECT_EQ(bar(i, "barOpacity").toDouble(), i == 2 ? 1.0 : 0.42) << "bar " << i;
     EXPECT_EQ(label(i, "emphasized").toBool(), i == 2) << "label " << i;
   }
   EXPECT_EQ(presenter.value(), "1.73K");
@@ -139,7 +139,7 @@ TEST_F(ActivityPresenterTest, HoveringTheThirdDayReadsItOut) {
   EXPECT_EQ(presenter.value(), "26.7K");
   EXPECT_EQ(chip(0, "value"), "21.2K");
   EXPECT_FALSE(presenter.pointShown());
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(bar(i, "opacity").toDouble(), 1.0);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(bar(i, "barOpacity").toDouble(), 1.0);
 }
 
 TEST_F(ActivityPresenterTest, HoveredHourOfADay) {

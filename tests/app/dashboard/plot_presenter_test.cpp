@@ -54,8 +54,8 @@ TEST_F(PlotPresenterTest, BarsOfAWeek) {
   EXPECT_EQ(plot.scale(), (YScale{100, 4})) << "400 tokens: four steps of 100";
 
   // Columns of 100 points; a week's bars are 0.58 of a column wide, centred.
-  EXPECT_DOUBLE_EQ(bar(5, "x").toDouble(), 521);
-  EXPECT_DOUBLE_EQ(bar(5, "width").toDouble(), 58);
+  EXPECT_DOUBLE_EQ(bar(5, "barX").toDouble(), 521);
+  EXPECT_DOUBLE_EQ(bar(5, "barWidth").toDouble(), 58);
   EXPECT_TRUE(bar(5, "claudeShown").toBool());
   EXPECT_TRUE(bar(5, "codexShown").toBool());
   // 300 of 400 tokens is 90 of 120 points, with square corners under the Codex segment.
@@ -71,7 +71,7 @@ TEST_F(PlotPresenterTest, BarsOfAWeek) {
   EXPECT_EQ(bar(6, "codexValue"), "200 tokens");
   EXPECT_FALSE(plot.capsuleShown());
   EXPECT_EQ(labels(), (QStringList{"Wed", "Thu", "Fri", "Sat", "Sun", "Mon", "Tue"}));
-  EXPECT_DOUBLE_EQ(at(*plot.labels(), 0, "x").toDouble(), 50) << "no shift in a week";
+  EXPECT_DOUBLE_EQ(at(*plot.labels(), 0, "centre").toDouble(), 50) << "no shift in a week";
 
   plot.setData(reportOf(7, {event(local(2025, 3, 3, 9), "claude-opus-4-5", Provider::claude,
                                   Tokens(300, 0, 0, 0, 0, 0)),
@@ -92,7 +92,7 @@ TEST_F(PlotPresenterTest, GridLinesAndTheirLabels) {
   const char* labels[] = {"0", "400K", "800K", "1.2M", "1.6M"};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_DOUBLE_EQ(at(ticks, i, "y").toDouble(), 120 - 30 * i);
+    EXPECT_DOUBLE_EQ(at(ticks, i, "offset").toDouble(), 120 - 30 * i);
     EXPECT_EQ(at(ticks, i, "label"), labels[i]);
     EXPECT_EQ(at(ticks, i, "strokeStyle").toInt(), i == 0 ? Qt::SolidLine : Qt::DashLine);
   }
@@ -110,14 +110,14 @@ TEST_F(PlotPresenterTest, DollarsAndTheirTicks) {
 TEST_F(PlotPresenterTest, LabelsOfADayAMonthAndAQuarter) {
   plot.setData(reportOf(1, {}), 1, false);
   EXPECT_EQ(labels(), (QStringList{"12AM", "4AM", "8AM", "12PM", "4PM", "8PM"}));
-  EXPECT_DOUBLE_EQ(at(*plot.labels(), 1, "x").toDouble(), 4.5 * 700 / 24);
-  EXPECT_DOUBLE_EQ(bar(0, "width").toDouble(), 0.71 * 700 / 24);
+  EXPECT_DOUBLE_EQ(at(*plot.labels(), 1, "centre").toDouble(), 4.5 * 700 / 24);
+  EXPECT_DOUBLE_EQ(bar(0, "barWidth").toDouble(), 0.71 * 700 / 24);
 
   plot.setData(reportOf(30, {}), 30, false);
   EXPECT_EQ(labels(), (QStringList{"Feb 3", "Feb 8", "Feb 13", "Feb 18", "Feb 23", "Feb 28"}));
-  EXPECT_DOUBLE_EQ(at(*plot.labels(), 0, "x").toDouble(), 0.5 * 700 / 30 + 8)
+  EXPECT_DOUBLE_EQ(at(*plot.labels(), 0, "centre").toDouble(), 0.5 * 700 / 30 + 8)
       << "the first label moves off the leading edge";
-  EXPECT_DOUBLE_EQ(at(*plot.labels(), 1, "x").toDouble(), 5.5 * 700 / 30);
+  EXPECT_DOUBLE_EQ(at(*plot.labels(), 1, "centre").toDouble(), 5.5 * 700 / 30);
 
   plot.setData(reportOf(90, {event(local(2025, 3, 4, 9), "claude-opus-4-5", Provider::claude,
                                    Tokens(10, 0, 0, 0, 0, 0))}),
@@ -182,7 +182,7 @@ TEST_F(PlotPresenterTest, HoverPastTheBarsDimsNothing) {
   plot.setHover(20);
   plot.setData(reportOf(7, {}), 7, false);
   EXPECT_EQ(plot.hover(), 20) << "the owner decides when the hover goes";
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(bar(i, "opacity").toDouble(), 1.0);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(bar(i, "barOpacity").toDouble(), 1.0);
 }
 
 }  // namespace
