@@ -123,8 +123,8 @@ ColumnLayout {
         ActivityEmpty {
             id: empty
             presenter: activity
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width)
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
         }
     }
 }

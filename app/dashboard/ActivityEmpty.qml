@@ -19,7 +19,8 @@ ColumnLayout {
         color: Palette.muted
     }
     Text {
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
         text: root.presenter.emptyTitle
         font.pixelSize: 13
         font.weight: Font.DemiBold
@@ -27,8 +28,7 @@ ColumnLayout {
     }
     Text {
         visible: root.presenter.emptyMessageShown
-        Layout.alignment: Qt.AlignHCenter
-        Layout.maximumWidth: root.width
+        Layout.fillWidth: true
         text: root.presenter.emptyMessage
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter

@@ -14,6 +14,7 @@ RowLayout {
     Row {
         spacing: 6
         Layout.alignment: Qt.AlignBaseline
+        baselineOffset: title.baselineOffset
         Text {
             id: title
             text: "Models"
