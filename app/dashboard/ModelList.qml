@@ -55,9 +55,9 @@ ColumnLayout {
     }
 
     // The rows reach 7 points past the header on each side; their own padding takes it back.
-    ColumnLayout {
+    Column {
+        id: column
         visible: !list.empty
-        spacing: 0
         Layout.fillWidth: true
         Layout.leftMargin: -7
         Layout.rightMargin: -7
@@ -65,7 +65,7 @@ ColumnLayout {
             id: rows
             model: list.rows
             delegate: ModelRow {
-                Layout.fillWidth: true
+                width: column.width
                 compact: root.compact
                 onToggled: list.toggle(index)
             }

@@ -1,11 +1,10 @@
 // A model's row: its mark and name, its share of the period, tokens and estimate; a click
-// expands its token breakdown below.
+// expands its token breakdown below. Anchored rather than laid out: a list holds many rows.
 import Brimwell
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 
-ColumnLayout {
+Column {
     id: row
 
     required property int index
@@ -27,12 +26,11 @@ ColumnLayout {
     signal toggled()
 
     objectName: "modelRow" + index
-    spacing: 0
 
     Item {
         id: box
-        Layout.fillWidth: true
-        implicitHeight: button.implicitHeight + detail.height
+        width: row.width
+        height: button.height + detail.height
 
         Rectangle {
             id: plate
@@ -42,66 +40,86 @@ ColumnLayout {
             opacity: 0
         }
 
-        AbstractButton {
+        // The row's button: a mouse area rather than a control, as a list holds many rows.
+        Item {
             id: button
             width: parent.width
-            implicitHeight: row.compact ? 32 : 35
-            leftPadding: 7
-            rightPadding: 7
-            hoverEnabled: true
-            focusPolicy: Qt.TabFocus
+            height: row.compact ? 32 : 35
+            activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: row.accessibleLabel
             Accessible.description: row.accessibleDescription
-            Accessible.onPressAction: button.clicked()
-            onClicked: row.toggled()
+            Accessible.onPressAction: row.toggled()
+            Keys.onSpacePressed: row.toggled()
+            Keys.onReturnPressed: row.toggled()
 
-            background: HoverLine {
-                hovered: button.hovered
+            HoverLine {
+                anchors.fill: parent
+                hovered: area.containsMouse
             }
-            contentItem: RowLayout {
-                spacing: 14
-                Row {
-                    spacing: 9
-                    Layout.preferredWidth: 186
-                    Mark {
-                        anchors.verticalCenter: parent.verticalCenter
-                        provider: row.provider
-                        size: 19
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, 186 - 19 - 9)
-                        text: row.name
-                        elide: Text.ElideMiddle
-                        font.pixelSize: 14
-                        font.weight: Font.Medium
-                        color: Palette.text
-                    }
+            MouseArea {
+                id: area
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: row.toggled()
+            }
+            Item {
+                anchors.fill: parent
+                anchors.leftMargin: 7
+                anchors.rightMargin: 7
+                Mark {
+                    id: mark
+                    anchors.verticalCenter: parent.verticalCenter
+                    provider: row.provider
+                    size: 19
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.left: mark.right
+                    anchors.leftMargin: 9
+                    width: Math.min(implicitWidth, 186 - 19 - 9)
+                    text: row.name
+                    elide: Text.ElideMiddle
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    color: Palette.text
                 }
                 Meter {
-                    Layout.fillWidth: true
-                    Layout.minimumWidth: 55
-                    implicitHeight: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 186 + 14
+                    width: Math.max(55, percent.x - 14 - x)
+                    height: 6
                     fraction: row.share
                     color: Palette.provider(row.provider)
                 }
                 Text {
-                    Layout.preferredWidth: 44
+                    id: percent
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.right: tokens.left
+                    anchors.rightMargin: 14
+                    width: 44
                     horizontalAlignment: Text.AlignRight
                     text: row.percent
                     font.pixelSize: 13
                     color: Palette.muted
                 }
                 Text {
-                    Layout.preferredWidth: 86
+                    id: tokens
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.right: cost.left
+                    anchors.rightMargin: 14
+                    width: 86
                     horizontalAlignment: Text.AlignRight
                     text: row.tokens
                     font.pixelSize: 13
                     color: Palette.text
                 }
                 Text {
-                    Layout.preferredWidth: 127
+                    id: cost
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.right: chevron.left
+                    anchors.rightMargin: 14
+                    width: 127
                     horizontalAlignment: Text.AlignRight
                     text: row.cost
                     elide: Text.ElideRight
@@ -112,8 +130,10 @@ ColumnLayout {
                 }
                 Symbol {
                     id: chevron
-                    Layout.preferredWidth: 8
-                    implicitHeight: 9
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.right: parent.right
+                    width: 8
+                    height: 9
                     name: "chevron.right"
                     color: Palette.muted
                     opacity: 0.6
@@ -121,7 +141,7 @@ ColumnLayout {
             }
         }
 
-        // The breakdown fades in as the row opens.
+        // The breakdown fades in as the row opens; it exists only while it shows.
         Item {
             id: detail
             y: button.height
@@ -129,18 +149,28 @@ ColumnLayout {
             height: 0
             opacity: 0
             clip: true
-            ModelBreakdown {
+            Loader {
                 id: breakdown
                 width: parent.width
-                totals: row.breakdown
+                active: row.expanded || detail.opacity > 0
+                sourceComponent: ModelBreakdown {
+                    totals: row.breakdown
+                }
             }
         }
     }
 
+    // Padding under an open row, outside its plate.
+    Item {
+        id: gap
+        width: 1
+        height: 0
+    }
+
     SectionRule {
         visible: row.ruleBelow
-        Layout.fillWidth: true
-        Layout.leftMargin: 35
+        x: 35
+        width: row.width - 35
     }
 
     states: State {
@@ -152,10 +182,7 @@ ColumnLayout {
             chevron.rotation: 90
             detail.height: breakdown.implicitHeight
             detail.opacity: 1
-        }
-        PropertyChanges {
-            target: box
-            Layout.bottomMargin: 8
+            gap.height: 8
         }
     }
     transitions: Transition {

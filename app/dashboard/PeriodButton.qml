@@ -63,8 +63,12 @@ AbstractButton {
             border.width: 0.5
             border.color: Palette.rule
         }
-        contentItem: Breakdown {
-            totals: control.presenter.breakdown
+        // Made when it opens: its many texts would otherwise follow every change of period.
+        contentItem: Loader {
+            active: breakdown.visible
+            sourceComponent: Breakdown {
+                totals: control.presenter.breakdown
+            }
         }
     }
 }

@@ -13,6 +13,9 @@ Item {
     // Room for the date labels under the plot area, and for half a value label above it.
     readonly property real dateHeight: 5 + dateMetrics.height
     readonly property real topInset: Math.ceil(dateMetrics.height / 2)
+    // The value labels' column is as wide as its widest label.
+    readonly property real valueWidth: Math.ceil(chart.tickLabels.reduce(
+        (widest, label) => Math.max(widest, valueMetrics.advanceWidth(label)), 0))
 
     Accessible.role: Accessible.Chart
     Accessible.name: chart.valueName
@@ -23,26 +26,16 @@ Item {
         text: "Mar"
     }
 
-    // The value labels' column is as wide as its widest label.
-    Column {
-        id: valueWidths
-        opacity: 0
-        Accessible.ignored: true
-        Repeater {
-            model: root.chart.ticks
-            delegate: Text {
-                required property string label
-                text: label
-                font.pixelSize: 12
-            }
-        }
+    FontMetrics {
+        id: valueMetrics
+        font.pixelSize: 12
     }
 
     Item {
         id: area
         objectName: "plotArea"
         y: root.topInset
-        width: Math.max(0, root.width - valueWidths.implicitWidth - 6)
+        width: Math.max(0, root.width - root.valueWidth - 6)
         height: Math.max(0, root.height - root.topInset - root.dateHeight)
 
         Binding { target: root.chart; property: "plotWidth"; value: area.width }
@@ -71,8 +64,40 @@ Item {
             }
         }
 
+        // Every bar in one shape, dimmed while one is hovered; the hovered one again on top.
+        Shape {
+            anchors.fill: parent
+            opacity: root.chart.barsOpacity
+            ShapePath {
+                strokeWidth: -1
+                fillColor: Palette.claude
+                PathSvg { path: root.chart.claudeBars }
+            }
+            ShapePath {
+                strokeWidth: -1
+                fillColor: Palette.codex
+                PathSvg { path: root.chart.codexBars }
+            }
+        }
+        Shape {
+            x: root.chart.highlightX
+            width: root.chart.highlightWidth
+            height: parent.height
+            ShapePath {
+                strokeWidth: -1
+                fillColor: Palette.claude
+                PathSvg { path: root.chart.highlightClaude }
+            }
+            ShapePath {
+                strokeWidth: -1
+                fillColor: Palette.codex
+                PathSvg { path: root.chart.highlightCodex }
+            }
+        }
+
+        // For screen readers, an element per segment, made only while one listens.
         Repeater {
-            model: root.chart.bars
+            model: root.chart.accessibilityActive ? root.chart.bars : null
             delegate: PlotBar {
                 height: area.height
             }

@@ -1,17 +1,13 @@
-// One stacked bar of the activity chart: Claude Code at the bottom, Codex on top, each read
-// out on its own by screen readers.
+// What a screen reader finds of one bar of the activity chart: its Claude Code segment and its
+// Codex segment, each read out on its own. The bars themselves are drawn by the chart.
 import Brimwell
 import QtQuick
-import QtQuick.Shapes
 
-Shape {
+Item {
     id: bar
 
     required property real barX
     required property real barWidth
-    required property string claudePath
-    required property string codexPath
-    required property real barOpacity
     required property bool claudeShown
     required property bool codexShown
     required property string claudeLabel
@@ -21,27 +17,17 @@ Shape {
 
     x: barX
     width: barWidth
-    opacity: barOpacity
-
-    ShapePath {
-        strokeWidth: -1
-        fillColor: Palette.claude
-        PathSvg { path: bar.claudePath }
-    }
-    ShapePath {
-        strokeWidth: -1
-        fillColor: Palette.codex
-        PathSvg { path: bar.codexPath }
-    }
 
     Item {
         visible: bar.claudeShown
+        anchors.fill: parent
         Accessible.role: Accessible.StaticText
         Accessible.name: bar.claudeLabel
         Accessible.description: bar.claudeValue
     }
     Item {
         visible: bar.codexShown
+        anchors.fill: parent
         Accessible.role: Accessible.StaticText
         Accessible.name: bar.codexLabel
         Accessible.description: bar.codexValue

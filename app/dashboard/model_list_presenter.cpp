@@ -69,7 +69,8 @@ void ModelListPresenter::publishRows() {
     const std::string name = modelName(entry.id.name);
     const std::string cost = priceText(totals, false);
     const double share = modelShare(totals, m_periodTotal, m_byCost);
-    m_breakdowns[i]->setTotals(totals);
+    // Only an open row shows its breakdown; a closing one keeps its figures while it fades.
+    if (expanded) m_breakdowns[i]->setTotals(totals);
     rows << RowListModel::Row{
         qml::toQml(entry.id.provider),
         text(entry.id.name),

@@ -19,7 +19,7 @@ namespace brimwell {
 // identity), the display name, the share of the period (the meter's fill) and its percentage,
 // the tokens ("12.3K"), the API estimate, whether the row is expanded, whether a rule follows
 // it, what a screen reader says ("Claude Code, Opus 4.5, 12,345 tokens, $1.20 API estimate";
-// "Collapsed. Show token breakdown") and the row's token breakdown.
+// "Collapsed. Show token breakdown") and the row's token breakdown (current while expanded).
 class ModelRowsModel : public RowListModel {
   Q_OBJECT
   QML_ANONYMOUS
@@ -100,7 +100,8 @@ class ModelListPresenter : public StorePresenter {
   std::optional<ModelID> m_detail;
   std::vector<ModelEntry> m_entries;
   Totals m_periodTotal;
-  // One breakdown per row, reused as rows come and go, so each row's view keeps its own.
+  // One breakdown per row, reused as rows come and go, so each row's view keeps its own;
+  // only the expanded row's is kept up to date.
   std::vector<std::unique_ptr<TotalsBreakdown>> m_breakdowns;
   ModelRowsModel m_rows;
 };

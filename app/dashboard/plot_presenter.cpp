@@ -1,6 +1,8 @@
 // Laying the activity chart out.
 #include "app/dashboard/plot_presenter.h"
 
+#include <QAccessible>
+
 #include "app/dashboard/plot_geometry.h"
 #include "app/menu/bar_path.h"
 #include "app/state/number_text.h"
@@ -15,7 +17,28 @@ constexpr int kOpacityColumn = PlotBarsModel::BarOpacityRole - (Qt::UserRole + 1
 
 }  // namespace
 
-PlotPresenter::PlotPresenter(QObject* parent) : QObject(parent) { layOut(); }
+class PlotPresenter::AccessibilityWatch : public QAccessible::ActivationObserver {
+ public:
+  explicit AccessibilityWatch(PlotPresenter& plot) : m_plot(plot) {
+    QAccessible::installActivationObserver(this);
+  }
+  ~AccessibilityWatch() override { QAccessible::removeActivationObserver(this); }
+  void accessibilityActiveChanged(bool active) override {
+    if (replace(m_plot.m_accessibilityActive, active)) emit m_plot.accessibilityActiveChanged();
+  }
+
+ private:
+  PlotPresenter& m_plot;
+};
+
+PlotPresenter::PlotPresenter(QObject* parent)
+    : QObject(parent),
+      m_accessibilityActive(QAccessible::isActive()),
+      m_accessibilityWatch(std::make_unique<AccessibilityWatch>(*this)) {
+  layOut();
+}
+
+PlotPresenter::~PlotPresenter() = default;
 
 void PlotPresenter::setData(const Report& report, int days, bool cost) {
   std::vector<BarGroup> groups = barGroups(report, cost);
@@ -58,8 +81,15 @@ void PlotPresenter::setData(const Report& report, int days, bool cost) {
                   });
   m_spoken = std::move(spoken);
   if (!changed && !spokenChanged) return;
-  layOut();
-  emit dataChanged();
+  m_laidOut = false;
+  emit dataChanged();  // may resize the plot area, which lays the rows out
+  if (!m_laidOut) layOut();
+}
+
+QStringList PlotPresenter::tickLabels() const {
+  QStringList labels;
+  for (double tick : m_scale.ticks()) labels << text(yLabel(tick, m_cost));
+  return labels;
 }
 
 void PlotPresenter::setPlotWidth(double width) {
@@ -97,6 +127,7 @@ void PlotPresenter::hoverAt(double x, double y) {
 void PlotPresenter::hoverEnded() { setHover(-1); }
 
 void PlotPresenter::layOut() {
+  m_laidOut = true;
   const int n = count();
   const double unit = n > 0 ? m_width / n : 0;
   const double half = barHalfWidth(m_days);
@@ -107,21 +138,31 @@ void PlotPresenter::layOut() {
 
   m_barRows.clear();
   m_barRows.reserve(n);
+  m_outlines.clear();
+  m_outlines.reserve(static_cast<size_t>(n));
+  Paths paths;
+  const auto add = [](QString& path, const QString& outline) {
+    if (outline.isEmpty()) return;
+    if (!path.isEmpty()) path += QLatin1Char(' ');
+    path += outline;
+  };
   for (int i = 0; i < n; ++i) {
     const BarGroup& group = m_groups[static_cast<size_t>(i)];
     const Spoken& spoken = m_spoken[static_cast<size_t>(i)];
     const double claude = group.claude > 0 ? height(group.claude) : 0;
     const double codex = group.codex > 0 ? height(group.codex) : 0;
+    Outline outline;
+    outline.claude = QRectF((i + 0.5 - half) * unit, m_height - claude, barWidth, claude);
+    outline.codex = QRectF(outline.claude.left(), m_height - claude - codex, barWidth, codex);
     // A Claude Code segment under a Codex one meets it square.
-    const QString claudePath = group.claude > 0
-                                   ? roundedTopBar(QRectF(0, m_height - claude, barWidth, claude),
-                                                   group.codex > 0 ? 0 : radius)
-                                   : QString();
-    const QString codexPath =
-        group.codex > 0
-            ? roundedTopBar(QRectF(0, m_height - claude - codex, barWidth, codex), radius)
-            : QString();
-    m_barRows << RowListModel::Row{(i + 0.5 - half) * unit,
+    outline.claudeRadius = group.codex > 0 ? 0 : radius;
+    outline.codexRadius = radius;
+    const QString claudePath = roundedTopBar(outline.claude, outline.claudeRadius);
+    const QString codexPath = roundedTopBar(outline.codex, outline.codexRadius);
+    add(paths.claude, claudePath);
+    add(paths.codex, codexPath);
+    m_outlines.push_back(outline);
+    m_barRows << RowListModel::Row{outline.claude.left(),
                                    barWidth,
                                    claudePath,
                                    codexPath,
@@ -133,6 +174,7 @@ void PlotPresenter::layOut() {
                                    spoken.codexLabel,
                                    spoken.codexValue};
   }
+  if (replace(m_paths, std::move(paths))) emit pathsChanged();
   publishBars();
 
   QList<RowListModel::Row> ticks;
@@ -146,12 +188,23 @@ void PlotPresenter::layOut() {
 
 void PlotPresenter::publishBars() {
   QList<RowListModel::Row> rows = m_barRows;
-  if (m_hover && *m_hover < rows.size()) {
+  const bool hovering = m_hover && *m_hover < rows.size();
+  Highlight highlight;
+  if (hovering) {
     for (int i = 0; i < rows.size(); ++i) {
       if (i != *m_hover) rows[i][kOpacityColumn] = kDimmedOpacity;
     }
+    // The hovered bar again, in its own box, drawn over the dimmed chart at full strength.
+    const Outline& bar = m_outlines[static_cast<size_t>(*m_hover)];
+    const QPointF origin(-bar.claude.left(), 0);
+    highlight.opacity = kDimmedOpacity;
+    highlight.x = bar.claude.left();
+    highlight.width = bar.claude.width();
+    highlight.claude = roundedTopBar(bar.claude.translated(origin), bar.claudeRadius);
+    highlight.codex = roundedTopBar(bar.codex.translated(origin), bar.codexRadius);
   }
   m_bars.setRows(std::move(rows));
+  if (replace(m_highlight, std::move(highlight))) emit highlightChanged();
 }
 
 void PlotPresenter::publishLabels() {

@@ -59,9 +59,34 @@ TEST_F(PlotPresenterTest, BarsOfAWeek) {
   EXPECT_TRUE(bar(5, "claudeShown").toBool());
   EXPECT_TRUE(bar(5, "codexShown").toBool());
   // 300 of 400 tokens is 90 of 120 points, with square corners under the Codex segment.
-  EXPECT_EQ(bar(5, "claudePath"), roundedTopBar(QRectF(0, 30, 58, 90), 0));
-  EXPECT_EQ(bar(5, "codexPath"), roundedTopBar(QRectF(0, 0, 58, 30), 3));
-  EXPECT_EQ(bar(6, "codexPath"), roundedTopBar(QRectF(0, 60, 58, 60), 3));
+  EXPECT_EQ(bar(5, "claudePath"), roundedTopBar(QRectF(521, 30, 58, 90), 0));
+  EXPECT_EQ(bar(5, "codexPath"), roundedTopBar(QRectF(521, 0, 58, 30), 3));
+  EXPECT_EQ(bar(6, "codexPath"), roundedTopBar(QRectF(621, 60, 58, 60), 3));
+  // One path per provider draws them all.
+  EXPECT_EQ(plot.claudeBars(), bar(5, "claudePath").toString());
+  EXPECT_EQ(plot.codexBars(),
+            bar(5, "codexPath").toString() + " " + bar(6, "codexPath").toString());
+
+  EXPECT_EQ(plot.barsOpacity(), 1.0);
+  EXPECT_TRUE(plot.highlightClaude().isEmpty());
+
+  // Hovering Monday dims the chart and draws Monday again over it, in its own box.
+  QSignalSpy highlight(&plot, &PlotPresenter::highlightChanged);
+  QSignalSpy paths(&plot, &PlotPresenter::pathsChanged);
+  plot.setHover(5);
+  EXPECT_EQ(highlight.count(), 1);
+  EXPECT_EQ(paths.count(), 0) << "the chart itself is not drawn anew";
+  EXPECT_EQ(plot.barsOpacity(), 0.42);
+  EXPECT_DOUBLE_EQ(plot.highlightX(), 521);
+  EXPECT_DOUBLE_EQ(plot.highlightWidth(), 58);
+  EXPECT_EQ(plot.highlightClaude(), roundedTopBar(QRectF(0, 30, 58, 90), 0));
+  EXPECT_EQ(plot.highlightCodex(), roundedTopBar(QRectF(0, 0, 58, 30), 3));
+  EXPECT_EQ(bar(4, "barOpacity").toDouble(), 0.42);
+  EXPECT_EQ(bar(5, "barOpacity").toDouble(), 1.0);
+  plot.setHover(6);
+  EXPECT_TRUE(plot.highlightClaude().isEmpty()) << "Tuesday has no Claude Code segment";
+  EXPECT_EQ(plot.highlightCodex(), roundedTopBar(QRectF(0, 60, 58, 60), 3));
+  plot.setHover(-1);
   EXPECT_FALSE(bar(6, "claudeShown").toBool());
   EXPECT_TRUE(bar(6, "claudePath").toString().isEmpty());
   EXPECT_FALSE(bar(0, "codexShown").toBool());
@@ -98,6 +123,24 @@ TEST_F(PlotPresenterTest, GridLinesAndTheirLabels) {
   }
 }
 
+TEST_F(PlotPresenterTest, ViewSizesThePlotAreaBeforeTheBarsAreLaidOut) {
+  // A view whose value column follows the labels narrows the plot area as soon as new data
+  // is announced; the bars are then laid out once, at the final width.
+  QObject view;
+  QObject::connect(&plot, &PlotPresenter::dataChanged, &view, [&] {
+    EXPECT_EQ(plot.tickLabels(), (QStringList{"0", "400K", "800K", "1.2M", "1.6M"}));
+    plot.setPlotWidth(650);
+  });
+  QSignalSpy inserted(plot.bars(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(plot.bars(), &QAbstractItemModel::dataChanged);
+  plot.setData(reportOf(7, {event(local(2025, 3, 3, 9), "claude-opus-4-5", Provider::claude,
+                                  Tokens(1'234'567, 0, 0, 0, 0, 0))}),
+               7, false);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(changed.count(), 0) << "no second pass over the bars";
+  EXPECT_DOUBLE_EQ(bar(6, "barWidth").toDouble(), 0.58 * 650 / 7);
+}
+
 TEST_F(PlotPresenterTest, DollarsAndTheirTicks) {
   const Report report = reportOf(7, {event(local(2025, 3, 3, 9), "claude-opus-4-5",
                                            Provider::claude, Tokens(1000, 0, 0, 0, 0, 0))});
@@ -125,7 +168,8 @@ TEST_F(PlotPresenterTest, LabelsOfADayAMonthAndAQuarter) {
   EXPECT_EQ(labels(), (QStringList{"Dec 5", "Dec 20", "Jan 4", "Jan 19", "Feb 3", "Feb 18"}));
   const double width = 0.71 * 700 / 90;
   // 10 tokens on a scale of 12: 100 of 120 points.
-  EXPECT_EQ(bar(89, "claudePath"), roundedTopBar(QRectF(0, 20, width, 100), 1))
+  EXPECT_EQ(bar(89, "claudePath"),
+            roundedTopBar(QRectF(89.5 * 700 / 90 - width / 2, 20, width, 100), 1))
       << "thin bars of a quarter get a radius of 1";
 }
 

@@ -38,8 +38,7 @@ Item {
             "PeriodButton.qml": { presenter: activity },
             "Plot.qml": { chart: chart },
             "PlotBar.qml": {
-                barX: 10, barWidth: 20, claudePath: "M 0 100 L 0 50 L 20 50 L 20 100 Z",
-                codexPath: "", barOpacity: 1, claudeShown: true, codexShown: false,
+                barX: 10, barWidth: 20, claudeShown: true, codexShown: false,
                 claudeLabel: "Claude Code, Tue", claudeValue: "300 tokens", codexLabel: "Codex, Tue",
                 codexValue: "0 tokens"
             },
