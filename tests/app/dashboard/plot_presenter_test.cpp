@@ -42,13 +42,12 @@ class PlotPresenterTest : public testing::MenuFixture {
 TEST_F(PlotPresenterTest, BarsOfAWeek) {
   QSignalSpy data(&plot, &PlotPresenter::dataChanged);
   // Monday: 300 Claude Code tokens under 100 Codex tokens; Tuesday: Codex alone.
-  plot.setData(reportOf(7, {event(local(2025, 3, 3, 9), "claude-opus-4-5", Provider::claude,
-                                  Tokens(300, 0, 0, 0, 0, 0)),
-                            event(local(2025, 3, 3, 10), "gpt-6.2-sol", Provider::codex,
-                                  Tokens(100, 0, 0, 0, 0, 0)),
-                            event(local(2025, 3, 4, 10), "gpt-6.2-sol", Provider::codex,
-                                  Tokens(200, 0, 0, 0, 0, 0))}),
-               7, false);
+  const Report week = reportOf(
+      7,
+      {event(local(2025, 3, 3, 9), "claude-opus-4-5", Provider::claude, Tokens(300, 0, 0, 0, 0, 0)),
+       event(local(2025, 3, 3, 10), "gpt-6.2-sol", Provider::codex, Tokens(100, 0, 0, 0, 0, 0)),
+       event(local(2025, 3, 4, 10), "gpt-6.2-sol", Provider::codex, Tokens(200, 0, 0, 0, 0, 0))});
+  plot.setData(week, 7, false);
   EXPECT_EQ(data.count(), 1);
   ASSERT_EQ(plot.count(), 7);
   EXPECT_EQ(plot.scale(), (YScale{100, 4})) << "400 tokens: four steps of 100";
@@ -98,13 +97,7 @@ TEST_F(PlotPresenterTest, BarsOfAWeek) {
   EXPECT_EQ(labels(), (QStringList{"Wed", "Thu", "Fri", "Sat", "Sun", "Mon", "Tue"}));
   EXPECT_DOUBLE_EQ(at(*plot.labels(), 0, "centre").toDouble(), 50) << "no shift in a week";
 
-  plot.setData(reportOf(7, {event(local(2025, 3, 3, 9), "claude-opus-4-5", Provider::claude,
-                                  Tokens(300, 0, 0, 0, 0, 0)),
-                            event(local(2025, 3, 3, 10), "gpt-6.2-sol", Provider::codex,
-                                  Tokens(100, 0, 0, 0, 0, 0)),
-                            event(local(2025, 3, 4, 10), "gpt-6.2-sol", Provider::codex,
-                                  Tokens(200, 0, 0, 0, 0, 0))}),
-               7, false);
+  plot.setData(week, 7, false);
   EXPECT_EQ(data.count(), 1) << "the same data changes nothing";
 }
 
