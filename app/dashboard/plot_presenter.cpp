@@ -72,15 +72,8 @@ void PlotPresenter::setData(const Report& report, int days, bool cost) {
   changed |= replace(m_dates, std::move(dates));
   changed |= replace(m_scale, yScale(largest, cost));
   changed |= replace(m_capsule, std::move(capsule));
-  const bool spokenChanged =
-      m_spoken.size() != spoken.size() ||
-      !std::equal(m_spoken.begin(), m_spoken.end(), spoken.begin(),
-                  [](const Spoken& a, const Spoken& b) {
-                    return a.claudeLabel == b.claudeLabel && a.claudeValue == b.claudeValue &&
-                           a.codexLabel == b.codexLabel && a.codexValue == b.codexValue;
-                  });
-  m_spoken = std::move(spoken);
-  if (!changed && !spokenChanged) return;
+  changed |= replace(m_spoken, std::move(spoken));
+  if (!changed) return;
   m_laidOut = false;
   emit dataChanged();  // may resize the plot area, which lays the rows out
   if (!m_laidOut) layOut();

@@ -198,6 +198,7 @@ class PlotPresenter : public QObject {
   // What a screen reader says of one bucket's two segments.
   struct Spoken {
     QString claudeLabel, claudeValue, codexLabel, codexValue;
+    friend bool operator==(const Spoken&, const Spoken&) = default;
   };
 
   void layOut();
