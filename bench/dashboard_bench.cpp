@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -122,21 +123,33 @@ struct Dashboard {
 
 Dashboard* dashboard = nullptr;
 
+// CPU time of the calling thread in milliseconds: on a busy machine the wall time of a frame
+// also counts other processes, this only the views' own work.
+double threadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // setDays(to) after the views show `from`, until the next frame: the new report reaches the
 // presenters, the chart's bars and labels and the model rows are rebuilt, laid out and drawn.
 void setDaysToNextFrame(benchmark::State& state) {
   const int from = static_cast<int>(state.range(0));
   const int to = static_cast<int>(state.range(1));
+  double cpu = 0;
   for (auto _ : state) {
     dashboard->store->setDays(from);
     dashboard->nextFrame();
     QElapsedTimer timer;
     timer.start();
+    const double started = threadMilliseconds();
     dashboard->store->setDays(to);
     if (!dashboard->nextFrame()) state.SkipWithError("no frame");
+    cpu += threadMilliseconds() - started;
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
   }
   state.counters["bars"] = dashboard->activity->plot()->count();
+  state.counters["mainCpuMs"] = cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(setDaysToNextFrame)
     ->ArgNames({"from", "to"})
@@ -156,14 +169,18 @@ void hoverToNextFrame(benchmark::State& state) {
   PlotPresenter& plot = *dashboard->activity->plot();
   const double column = plot.plotWidth() / plot.count();
   int bucket = 0;
+  double cpu = 0;
   for (auto _ : state) {
     bucket = (bucket + 1) % plot.count();
     QElapsedTimer timer;
     timer.start();
+    const double started = threadMilliseconds();
     plot.hoverAt((bucket + 0.5) * column, plot.plotHeight() / 2);
     if (!dashboard->nextFrame()) state.SkipWithError("no frame");
+    cpu += threadMilliseconds() - started;
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
   }
+  state.counters["mainCpuMs"] = cpu / static_cast<double>(state.iterations());
   plot.hoverEnded();
 }
 BENCHMARK(hoverToNextFrame)->UseManualTime()->Unit(benchmark::kMillisecond);

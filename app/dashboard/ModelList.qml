@@ -21,7 +21,7 @@ ColumnLayout {
     // list has no such row.
     function rowRect(model) {
         for (let i = 0; i < rows.count; ++i) {
-            const item = rows.itemAt(i)
+            const item = rows.itemAtIndex(i)
             if (item && item.model === model.name && item.provider === model.provider)
                 return root.mapFromItem(item, 0, 0, item.width, item.height)
         }
@@ -55,20 +55,21 @@ ColumnLayout {
     }
 
     // The rows reach 7 points past the header on each side; their own padding takes it back.
-    Column {
-        id: column
+    // Rows that a change of period no longer needs wait in a pool for the next one that does.
+    ListView {
+        id: rows
         visible: !list.empty
         Layout.fillWidth: true
         Layout.leftMargin: -7
         Layout.rightMargin: -7
-        Repeater {
-            id: rows
-            model: list.rows
-            delegate: ModelRow {
-                width: column.width
-                compact: root.compact
-                onToggled: list.toggle(index)
-            }
+        implicitHeight: contentHeight
+        interactive: false
+        reuseItems: true
+        model: list.rows
+        delegate: ModelRow {
+            width: rows.width
+            compact: root.compact
+            onToggled: list.toggle(index)
         }
     }
 
