@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "app/menu/view_services.h"
+#include "app/state/export_job.h"
 #include "app/state/store.h"
 #include "core/index/usage_index.h"
 #include "tools/pictures/scene_renderer.h"
@@ -129,10 +130,20 @@ void showPeriod(Store& store, int days, bool cost = false,
   store.select(filter);
 }
 
-QObject* presenterOf(QObject* root) {
-  QObject* content = root->findChild<QObject*>(QStringLiteral("content"));
+QObject* presenterOf(QObject* root, const QString& name = QStringLiteral("content")) {
+  QObject* content = root->findChild<QObject*>(name);
   return content ? content->property("presenter").value<QObject*>() : nullptr;
 }
+
+// The dashboard window's content as a person sees it: the header with the title and the
+// window's buttons over the dashboard, at the window's size.
+constexpr QSize kWindowContent(788, 650);
+constexpr QSize kCompactWindowContent(686, 560);
+const QByteArray kWindowScene =
+    "import Brimwell\nimport QtQuick\nColumn {\n"
+    "  WindowHeader { width: parent.width }\n"
+    "  Dashboard { width: parent.width; height: parent.height - 46 }\n"
+    "}\n";
 
 bool draw(QQmlEngine& engine, const Scene& scene, const std::filesystem::path& out) {
   QString error;
@@ -239,6 +250,29 @@ bool drawAll(const Setup& setup, const std::filesystem::path& out) {
       {"price-note.png", asPopover("PriceNote")},
   };
   for (const Scene& scene : dashboard) ok &= draw(*fixture.engine, scene, out);
+
+  const std::vector<Scene> window = {
+      {"dashboard.png", kWindowScene, kWindowContent, [&](QObject*) { showPeriod(store, 7); }},
+      {"dashboard-1day.png", kWindowScene, kWindowContent, [&](QObject*) { showPeriod(store, 1); }},
+      {"dashboard-90days-cost.png", kWindowScene, kWindowContent,
+       [&](QObject*) { showPeriod(store, 90, true); }},
+      {"dashboard-hover.png", kWindowScene, kWindowContent,
+       [&](QObject* root) {
+         showPeriod(store, 7);
+         presenterOf(root, QStringLiteral("activity"))->setProperty("hover", 4);
+       }},
+      {"dashboard-filter-codex.png", kWindowScene, kWindowContent,
+       [&](QObject*) { showPeriod(store, 30, false, Provider::codex); }},
+      {"dashboard-compact.png", kWindowScene, kCompactWindowContent,
+       [&](QObject*) { showPeriod(store, 7); }},
+      {"export-failed.png", kWindowScene, kWindowContent,
+       [&](QObject*) {
+         showPeriod(store, 7);
+         store.setFailure(QString::fromUtf8(kExportFailure));
+       }},
+  };
+  for (const Scene& scene : window) ok &= draw(*fixture.engine, scene, out);
+  store.setFailure({});
   showPeriod(store, 7);
 
   // A home without any session logs.
@@ -249,6 +283,7 @@ bool drawAll(const Setup& setup, const std::filesystem::path& out) {
   nothing.store->refresh(false);
   ok &= QTest::qWaitFor([&] { return !nothing.store->loading(); }, 60'000);
   ok &= draw(*nothing.engine, {"activity-empty-home.png", activity}, out);
+  ok &= draw(*nothing.engine, {"dashboard-empty.png", kWindowScene, kWindowContent}, out);
   return ok;
 }
 
