@@ -190,6 +190,7 @@ Rectangle {
         contentItem: Loader {
             active: Store.showPreferences
             sourceComponent: Preferences {
+                objectName: "sheet"
                 onDismissed: Store.showPreferences = false
             }
         }
@@ -204,9 +205,13 @@ Rectangle {
 
     ExportDialog {
         id: saveDialog
+        objectName: "saveDialog"
+        // The window the dashboard is in, whenever it comes to be in one.
+        parentWindow: root.Window.window
     }
 
     ExportAlert {
+        objectName: "exportAlert"
         anchors.centerIn: parent
         visible: dashboard.failed
         message: dashboard.failure
