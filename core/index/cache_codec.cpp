@@ -87,6 +87,13 @@ json::error_code convert(const json::value& v, std::string& out) {
   return {};
 }
 
+json::error_code convert(const json::value& v, ModelName& out) {
+  const json::string* s = v.if_string();
+  if (!s) return json::error::not_string;
+  out = ModelName(std::string_view(s->data(), s->size()));
+  return {};
+}
+
 json::error_code convert(const json::value& v, Provider& out) {
   const json::string* s = v.if_string();
   if (!s) return json::error::not_string;
