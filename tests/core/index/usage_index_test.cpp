@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "core/index/indexed_file.h"
 #include "core/index/input.h"
 #include "core/index/thread_pool.h"
 #include "tests/core/readers/reader_fixture.h"
@@ -436,6 +442,77 @@ TEST_F(UsageIndexTest, ParallelAndSequentialRefreshesAgree) {
     EXPECT_EQ(a.events[i].key, b.events[i].key);
     EXPECT_EQ(a.events[i].tokens, b.events[i].tokens);
   }
+}
+
+// The files of a cache directory and their bytes.
+std::map<std::string, std::string> cacheFiles(const std::filesystem::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::ostringstream bytes;
+    bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+    files[entry.path().filename()] = bytes.str();
+  }
+  return files;
+}
+
+std::vector<Event> eventsOf(const Snapshot& snapshot) {
+  return {snapshot.events.begin(), snapshot.events.end()};
+}
+
+void expectSameRecords(const std::vector<Event>& actual, const std::vector<Event>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_TRUE(sameRecord(actual[i], expected[i])) << "event " << i;
+  }
+}
+
+// The index keeps each event once, in its list, and each file only where its events are and
+// its own record of those the list combined with another file's. Through every way the list
+// changes (appended in place, merged, rebuilt, a file read on that shares a response with
+// another, an earlier response continued, a file rewritten, a file gone), the index must show
+// what a fresh index shows, write the cache a fresh index writes (each file's own records,
+// byte for byte), and leave every snapshot handed out before as it was.
+TEST_F(UsageIndexTest, EventsHeldOnceLookAsIfReadAfreshAndHeldSnapshotsNeverChange) {
+  constexpr const char* kResumed = ".claude/projects/app/resumed.jsonl";
+  writeBothTools();
+  UsageIndex index(home.path(), home.cache());
+  std::vector<std::pair<Snapshot, std::vector<Event>>> held;
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const Snapshot snapshot = index.refresh(false);
+    EXPECT_EQ(snapshot.invalid, 0);
+    EXPECT_EQ(snapshot.skipped, 0);
+    TempHome fresh;
+    const Snapshot expected = UsageIndex(home.path(), fresh.cache()).refresh(false);
+    expectSameRecords(eventsOf(snapshot), eventsOf(expected));
+    EXPECT_EQ(cacheFiles(home.cache()), cacheFiles(fresh.cache()));
+    held.emplace_back(snapshot, eventsOf(snapshot));
+    for (const auto& [view, copy] : held) expectSameRecords(eventsOf(view), copy);
+  };
+  check("first refresh");
+  home.append(kClaudeFile, claudeLine("m3", "2026-12-10T11:00:00.000Z", 30, 9));
+  check("appended after the last event");
+  home.append(kClaudeFile, claudeLine("m4", "2026-12-10T08:00:00.000Z", 40, 9));
+  check("appended before the first event");
+  // A resumed session repeats m2 as the stream first wrote it: more input, less output. The
+  // list combines both records; each file keeps its own.
+  home.write(kResumed, claudeLine("m2", "2026-12-10T10:05:00.000Z", 25, 3) +
+                           claudeLine("m5", "2026-12-10T12:00:00.000Z", 5, 5));
+  check("a resumed session");
+  home.append(kResumed, claudeLine("m6", "2026-12-10T12:30:00.000Z", 6, 6));
+  check("the resumed session read on");
+  home.append(kClaudeFile, claudeLine("m1", "2026-12-10T10:00:01.000Z", 10, 50));
+  check("an earlier response continued");
+  home.append(kCodexFile, codexTokenLine("2026-12-10T09:40:00.000Z", 250, 30, 150, 20));
+  check("a Codex record between earlier ones");
+  home.write(kResumed, claudeLine("m2", "2026-12-10T10:05:00.000Z", 26, 2));
+  check("the resumed session rewritten shorter");
+  std::filesystem::remove(home / kClaudeFile);
+  check("the first session gone");
+
+  TempHome fresh;
+  expectSameRecords(eventsOf(UsageIndex(home.path(), home.cache()).refresh(false)),
+                    eventsOf(UsageIndex(home.path(), fresh.cache()).refresh(false)));
 }
 
 }  // namespace
