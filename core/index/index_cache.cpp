@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include <simdjson.h>
+
 #include "core/index/cache_codec.h"
 #include "core/index/regular_file.h"
 
@@ -26,6 +28,8 @@ namespace brimwell {
 namespace {
 
 constexpr std::string_view kExtension = ".counts";
+// A load buffer grown past this is given back after the file.
+constexpr size_t kKeepBuffer = 1 << 20;
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -155,12 +159,14 @@ std::filesystem::path IndexCache::fileFor(uint64_t identity) const {
 std::optional<FileState> IndexCache::load(uint64_t identity, Provider provider) const {
   if (directory_.empty()) return std::nullopt;
   try {
+    // A warm start loads thousands of files on each reader thread: one buffer per thread,
+    // given back when a large file has grown it.
+    thread_local std::string bytes;
     std::optional<FileState> state;
-    {
-      const std::optional<std::string> bytes = readRegularFile(fileFor(identity));
-      if (!bytes) return std::nullopt;
-      state = decodeFileState(*bytes);
+    if (const auto length = readRegularFile(fileFor(identity), bytes, simdjson::SIMDJSON_PADDING)) {
+      state = decodePaddedFileState(std::string_view(bytes.data(), *length));
     }
+    if (bytes.capacity() > kKeepBuffer) std::string().swap(bytes);
     if (!state || !state->isValid(provider)) return std::nullopt;
     return state;
   } catch (...) {  // only allocation failures reach here
