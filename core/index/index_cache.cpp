@@ -255,7 +255,8 @@ bool IndexCache::publishNamed(const std::filesystem::path& target, std::string_v
   return renamed;
 }
 
-std::optional<std::unordered_set<uint64_t>> IndexCache::identities() const {
+std::optional<std::unordered_set<uint64_t>> IndexCache::identities(bool* temporary) const {
+  if (temporary != nullptr) *temporary = false;
   if (directory_.empty()) return std::nullopt;
   DIR* listing = ::opendir(directory_.c_str());
   if (!listing) return std::nullopt;
@@ -269,7 +270,11 @@ std::optional<std::unordered_set<uint64_t>> IndexCache::identities() const {
         if (errno != 0) result.reset();
         break;
       }
-      if (const auto identity = identityOfName(entry->d_name)) result->insert(*identity);
+      if (const auto identity = identityOfName(entry->d_name)) {
+        result->insert(*identity);
+      } else if (temporary != nullptr && isOwnTemporaryName(entry->d_name)) {
+        *temporary = true;
+      }
     }
   } catch (...) {  // only allocation failures reach here
     result.reset();

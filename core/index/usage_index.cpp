@@ -52,6 +52,10 @@ struct UsageIndex::Pass {
   std::vector<std::unique_ptr<Job>> jobs;  // one per identity, in discovery order
   std::vector<Job*> reads;                 // the jobs with a file to open, largest first
   std::atomic<size_t> nextRead{0};         // the next of `reads` for a reader to take
+  // The cache directory as listed before reading, when it was, and whether it held a
+  // temporary file.
+  std::optional<std::unordered_set<uint64_t>> cached;
+  bool cachedTemporary = false;
 
   // The list must be built again from every state; else `appended` joins it.
   bool recombine = false;
@@ -174,12 +178,12 @@ void UsageIndex::planReads(Pass& pass) {
   if (cache_) cache_->createDirectory();
   // Files the index does not know yet may have a cached state; one listing of the cache
   // directory tells which, instead of a failed open for each.
-  std::optional<std::unordered_set<uint64_t>> cached;
+  std::optional<std::unordered_set<uint64_t>>& cached = pass.cached;
   const auto& inputs = pass.discovery.inputs;
   if (cache_ && !pass.forgotEverything &&
       std::any_of(inputs.begin(), inputs.end(),
                   [&](const Input& input) { return !files_.contains(input.id); })) {
-    cached = cache_->identities();
+    cached = cache_->identities(&pass.cachedTemporary);
   }
 
   pass.jobs.reserve(inputs.size());
@@ -352,13 +356,20 @@ void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
 // Drop vanished files and prune: states of files not found are forgotten, which means
 // recombining. The cache forgets them too (and loses temporary files left behind), but only
 // after a pass that skipped nothing, since a skipped folder's files were not found either,
-// and only when the pass covered every file or dropped some.
+// and only when the pass covered every file or dropped some. A listing of the cache taken
+// by this pass that showed nothing to remove spares listing it again (a warm start of tens of
+// thousands of files would list them twice).
 void UsageIndex::dropVanishedAndPrune(Pass& pass) {
   const size_t before = files_.size();
   std::erase_if(files_, [&](const auto& entry) { return !pass.seen.contains(entry.first); });
   const bool dropped = files_.size() != before;
   pass.recombine = pass.recombine || dropped;
-  if ((pass.foldsEveryFile || dropped) && pass.snapshot.skipped == 0 && cache_) {
+  const bool nothingToRemove =
+      pass.cached && !pass.cachedTemporary &&
+      std::all_of(pass.cached->begin(), pass.cached->end(),
+                  [&](uint64_t identity) { return pass.seen.contains(identity); });
+  if ((pass.foldsEveryFile || dropped) && pass.snapshot.skipped == 0 && cache_ &&
+      !nothingToRemove) {
     cache_->prune(pass.seen);
   }
   hasScanned_ = true;

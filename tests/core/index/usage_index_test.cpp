@@ -34,6 +34,17 @@ using testing::TempHome;
 constexpr const char* kClaudeFile = ".claude/projects/app/one.jsonl";
 constexpr const char* kCodexFile = ".codex/sessions/2026/12/10/rollout-a.jsonl";
 
+// The files of a cache directory and their bytes.
+std::map<std::string, std::string> cacheFiles(const std::filesystem::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::ostringstream bytes;
+    bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+    files[entry.path().filename()] = bytes.str();
+  }
+  return files;
+}
+
 class UsageIndexTest : public ::testing::Test {
  protected:
   void writeBothTools() {
@@ -367,6 +378,33 @@ TEST_F(UsageIndexTest, VanishedFileLosesItsStateAndCacheFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.cache()), {}), 1);
 }
 
+// A warm start lists the cache once: what that listing shows stale (a state of a file that is
+// gone, a temporary file a killed store left) is removed all the same, and nothing else is.
+TEST_F(UsageIndexTest, WarmStartRemovesWhatItsCacheListingShowedStale) {
+  writeBothTools();
+  { UsageIndex(home.path(), home.cache()).refresh(false); }
+  const std::map<std::string, std::string> kept = cacheFiles(home.cache());
+  ASSERT_EQ(kept.size(), 2u);
+  const struct {
+    const char* name;
+    std::vector<std::string> planted;
+  } cases[] = {
+      {"nothing stale", {}},
+      {"a state of a file that is gone", {"abc.counts"}},
+      {"a temporary file", {kept.begin()->first + ".Ab3xYz.tmp"}},
+      {"both", {"abc.counts", "abd.counts.q1w2e3.tmp"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : c.planted) home.write("cache/" + name, "left behind");
+    UsageIndex index(home.path(), home.cache());
+    const Snapshot snapshot = index.refresh(false);
+    EXPECT_EQ(snapshot.readBytes, 0);
+    EXPECT_EQ(snapshot.events.size(), 3u);
+    EXPECT_EQ(cacheFiles(home.cache()), kept);
+  }
+}
+
 TEST_F(UsageIndexTest, ResponseRepeatedInAResumedSessionCountsOnce) {
   const std::string shared = claudeLine("m1", "2026-12-10T10:00:01.000Z", 10, 5);
   home.write(kClaudeFile, shared);
@@ -442,17 +480,6 @@ TEST_F(UsageIndexTest, ParallelAndSequentialRefreshesAgree) {
     EXPECT_EQ(a.events[i].key, b.events[i].key);
     EXPECT_EQ(a.events[i].tokens, b.events[i].tokens);
   }
-}
-
-// The files of a cache directory and their bytes.
-std::map<std::string, std::string> cacheFiles(const std::filesystem::path& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    std::ostringstream bytes;
-    bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
-    files[entry.path().filename()] = bytes.str();
-  }
-  return files;
 }
 
 std::vector<Event> eventsOf(const Snapshot& snapshot) {
