@@ -2,8 +2,11 @@
 #include "core/index/reconcile.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <boost/unordered/unordered_flat_set.hpp>
 #include <numeric>
+#include <utility>
 
 namespace brimwell {
 
@@ -17,11 +20,7 @@ std::optional<std::vector<uint32_t>> appendOrder(std::span<const Event> combined
   for (const Event& event : combined) {
     if (keys.contains(event.key)) return std::nullopt;
   }
-  std::vector<uint32_t> order(added.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](uint32_t a, uint32_t b) { return added[a].time < added[b].time; });
-  return order;
+  return timeOrder(added);
 }
 
 bool appendsAtEnd(std::span<const Event> combined, std::span<const Event> added,
@@ -73,27 +72,20 @@ EventCombiner::Combined EventCombiner::finish() && {
   slot_ = {};
   std::vector<Event>& result = out.events;
   if (result.capacity() < withHeadroom(result.size())) result.reserve(withHeadroom(result.size()));
-  // Time order (stable: first appearance breaks ties), by sorting small (time, slot) pairs
-  // and moving each event once along the cycles of that permutation; moving the large events
-  // themselves through a sort would cost far more.
-  std::vector<std::pair<Instant, uint32_t>> order;
-  order.reserve(result.size());
-  for (size_t i = 0; i < result.size(); ++i) {
-    order.emplace_back(result[i].time, static_cast<uint32_t>(i));
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Time order, worked out on the times alone; then each event moves once, along the cycles
+  // of that permutation, in place: a list of millions is never held twice.
+  std::vector<uint32_t> order = timeOrder(result);
   out.placeOf.resize(result.size());
-  for (size_t k = 0; k < order.size(); ++k) out.placeOf[order[k].second] = static_cast<uint32_t>(k);
+  for (size_t k = 0; k < order.size(); ++k) out.placeOf[order[k]] = static_cast<uint32_t>(k);
   constexpr uint32_t kPlaced = UINT32_MAX;
   for (size_t start = 0; start < order.size(); ++start) {
-    if (order[start].second == kPlaced || order[start].second == start) continue;
-    // result[k] must become the event now at order[k].second.
+    if (order[start] == kPlaced || order[start] == start) continue;
+    // result[k] must become the event now at order[k].
     Event carried = std::move(result[start]);
     size_t k = start;
     for (;;) {
-      const size_t from = order[k].second;
-      order[k].second = kPlaced;
+      const size_t from = order[k];
+      order[k] = kPlaced;
       if (from == start) {
         result[k] = std::move(carried);
         break;
@@ -103,6 +95,56 @@ EventCombiner::Combined EventCombiner::finish() && {
     }
   }
   return out;
+}
+
+namespace {
+
+// The bits of a time as an unsigned number that sorts as the time does under <: -0 as 0,
+// negative times before positive ones.
+uint64_t sortable(Instant time) {
+  const double seconds = time.seconds == 0 ? 0.0 : time.seconds;
+  const uint64_t bits = std::bit_cast<uint64_t>(seconds);
+  return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+}  // namespace
+
+std::vector<uint32_t> timeOrder(std::span<const Event> events) {
+  std::vector<uint32_t> order(events.size());
+  std::iota(order.begin(), order.end(), 0u);
+  if (events.size() < 1024) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return events[a].time < events[b].time; });
+    return order;
+  }
+  // A least-significant-digit radix sort of (time bits, index): stable, and a few passes over
+  // small pairs instead of a comparison sort's many. Digits every key shares are skipped.
+  struct Keyed {
+    uint64_t key;
+    uint32_t index;
+  };
+  constexpr int kBits = 11;
+  constexpr int kDigits = (64 + kBits - 1) / kBits;
+  constexpr size_t kBuckets = size_t{1} << kBits;
+  std::vector<Keyed> from(events.size()), to(events.size());
+  std::vector<std::array<uint32_t, kBuckets>> counts(kDigits);
+  for (auto& count : counts) count.fill(0);
+  for (size_t i = 0; i < events.size(); ++i) {
+    from[i] = {sortable(events[i].time), static_cast<uint32_t>(i)};
+    for (int d = 0; d < kDigits; ++d) ++counts[d][(from[i].key >> (d * kBits)) & (kBuckets - 1)];
+  }
+  for (int d = 0; d < kDigits; ++d) {
+    std::array<uint32_t, kBuckets>& count = counts[d];
+    if (std::any_of(count.begin(), count.end(), [&](uint32_t c) { return c == events.size(); })) {
+      continue;  // every key has the same digit here
+    }
+    uint32_t next = 0;
+    for (uint32_t& c : count) next += std::exchange(c, next);
+    for (const Keyed& item : from) to[count[(item.key >> (d * kBits)) & (kBuckets - 1)]++] = item;
+    from.swap(to);
+  }
+  for (size_t i = 0; i < from.size(); ++i) order[i] = from[i].index;
+  return order;
 }
 
 }  // namespace brimwell

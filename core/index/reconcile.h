@@ -35,6 +35,10 @@ struct Merged {
 Merged mergeEvents(std::span<const Event> combined, std::span<const Event> added,
                    std::span<const uint32_t> order);
 
+// The indices of `events` in time order (stable: at equal times, the lower index first; -0
+// and 0 are equal times).
+std::vector<uint32_t> timeOrder(std::span<const Event> events);
+
 // Builds the combined list from the events of every file, a file at a time, so that a refresh
 // can fold each file in as soon as it is read and leave only the sort for the end: one event
 // per key, later copies folded into the first with Event::absorb, then a stable sort by time.
