@@ -4,9 +4,9 @@
 //
 // Runs a first refresh (cold on an empty cache, or with --warm a warm start on the cache a
 // previous run left in <dir>), then an unchanged refresh, keeps the last snapshot as the
-// application would, and prints VmRSS and VmHWM from /proc/self/status before and after, and
-// resident bytes per event. Without --cache the cache goes to a scratch folder that is removed
-// afterwards (and --warm is refused).
+// application would, and prints VmRSS and VmHWM from /proc/self/status before, after the first
+// refresh and after both, and resident bytes per event. Without --cache the cache goes to a scratch
+// folder that is removed afterwards (and --warm is refused).
 #include <unistd.h>
 
 #include <chrono>
@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   {
     brimwell::UsageIndex index(argv[1], cache, threads);
     first = milliseconds([&] { snapshot = index.refresh(false); });
+    const long long afterFirst = statusBytes("VmRSS");
     second = milliseconds([&] { snapshot = index.refresh(false); });
     const long long rss = statusBytes("VmRSS");
     const long long peak = statusBytes("VmHWM");
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     std::printf("| %s first refresh, unchanged refresh | %.0f ms, %.1f ms |\n",
                 warm ? "warm" : "cold", first, second);
     std::printf("| VmRSS before the index | %.1f MiB |\n", mib(before));
+    std::printf("| VmRSS after the first refresh | %.1f MiB (%.1f bytes per event) |\n",
+                mib(afterFirst), events > 0 ? static_cast<double>(afterFirst) / events : 0.0);
     std::printf("| VmRSS after both refreshes | %.1f MiB |\n", mib(rss));
     std::printf("| VmHWM (peak) | %.1f MiB |\n", mib(peak));
     std::printf("| resident bytes per event (whole process) | %.1f |\n",
