@@ -30,11 +30,12 @@ struct CodexEntry {
 };
 
 // The readers below fill their value in place: these are read for every token record, and
-// building each value aside and copying it in costs more than reading it.
+// building each value aside and copying it in costs more than reading it. (Clang does not take
+// a nested struct with member initialisers as default-constructible: hence emplace(T{}).)
 void readCounter(json::Fields& fields, const json::Record& record,
                  std::optional<CodexCounts::Counter>& out) {
   if (!record) return;
-  CodexCounts::Counter& counter = out.emplace();
+  CodexCounts::Counter& counter = out.emplace(CodexCounts::Counter{});
   fields.read(record, json::member("input_tokens", counter.inputTokens),
               json::member("cached_input_tokens", counter.cachedInputTokens),
               json::member("cache_read_input_tokens", counter.cacheReadInputTokens),
@@ -47,7 +48,7 @@ void readCounter(json::Fields& fields, const json::Record& record,
 void readPart(json::Fields& fields, const json::Record& record,
               std::optional<CodexLimit::Part>& out) {
   if (!record) return;
-  CodexLimit::Part& part = out.emplace();
+  CodexLimit::Part& part = out.emplace(CodexLimit::Part{});
   fields.read(record, json::member("used_percent", part.usedPercent),
               json::member("window_minutes", part.windowMinutes),
               json::member("resets_at", part.resetsAt));
