@@ -2,8 +2,12 @@
 #include "core/readers/claude_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
+#include "core/model/digest.h"
 #include "core/model/iso_time.h"
 #include "core/readers/clean_model.h"
 #include "core/readers/counter_clamp.h"
@@ -75,6 +79,28 @@ Tokens countsOf(const ClaudeEntry& entry) {
                 std::min(clampCounter(entry.thinking), output));
 }
 
+// The lines of one response follow one another and share its key text, so this thread keeps
+// the digest of the text it met last: the second and third line of a response skip the hash.
+uint64_t digestOfRecent(std::string_view text) {
+  struct Recent {
+    std::array<char, 128> text{};
+    size_t size = SIZE_MAX;  // matches no text until filled
+    uint64_t digest = 0;
+  };
+  thread_local Recent recent;
+  if (text.size() == recent.size &&
+      std::memcmp(text.data(), recent.text.data(), text.size()) == 0) {
+    return recent.digest;
+  }
+  const uint64_t value = digest(text);
+  if (text.size() <= recent.text.size()) {
+    std::memcpy(recent.text.data(), text.data(), text.size());
+    recent.size = text.size();
+    recent.digest = value;
+  }
+  return value;
+}
+
 // All lines of one response share the message id and the request id. A line with neither a
 // message id nor a uuid cannot be matched with anything, so its key is unique to its place.
 uint64_t keyOf(const ClaudeEntry& entry, uint64_t session, int64_t offset) {
@@ -88,7 +114,7 @@ uint64_t keyOf(const ClaudeEntry& entry, uint64_t session, int64_t offset) {
     key << session << "#" << offset;
   }
   key << "/" << entry.requestId.value_or(std::string_view());
-  return key.digest();
+  return digestOfRecent(key.text());
 }
 
 }  // namespace

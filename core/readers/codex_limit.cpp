@@ -31,10 +31,10 @@ bool equalsLowered(std::string_view text, std::string_view lower) {
   return true;
 }
 
-std::optional<std::string> planName(const std::optional<std::string>& planType) {
+std::optional<std::string_view> planName(std::optional<std::string_view> planType) {
   if (!planType) return std::nullopt;
   for (const auto& [code, name] : kPlanNames) {
-    if (equalsLowered(*planType, code)) return std::string(name);
+    if (equalsLowered(*planType, code)) return name;
   }
   return std::nullopt;
 }
@@ -48,16 +48,28 @@ std::optional<WindowLimit> CodexLimit::Part::window() const {
 }
 
 std::optional<Plan> CodexLimit::plan(Instant at) const {
-  if (limitId && *limitId != "codex") return std::nullopt;
   Plan plan{.name = std::nullopt, .observed = at, .windows = {}};
-  plan.windows.reserve(2);
-  for (const std::optional<Part>* part : {&primary, &secondary}) {
-    if (!*part) continue;
-    if (auto window = (*part)->window()) plan.windows.push_back(std::move(*window));
-  }
-  if (plan.windows.empty()) return std::nullopt;
-  plan.name = planName(planType);
+  if (!writePlan(plan, at)) return std::nullopt;
   return plan;
+}
+
+bool CodexLimit::writePlan(Plan& out, Instant at) const {
+  if (limitId && *limitId != "codex") return false;
+  std::optional<WindowLimit> first = primary ? primary->window() : std::nullopt;
+  std::optional<WindowLimit> second = secondary ? secondary->window() : std::nullopt;
+  if (!first && !second) return false;
+  out.observed = at;
+  out.windows.clear();
+  out.windows.reserve(2);
+  for (std::optional<WindowLimit>* window : {&first, &second}) {
+    if (*window) out.windows.push_back(std::move(**window));
+  }
+  if (const auto name = planName(planType)) {
+    out.name = *name;
+  } else {
+    out.name.reset();
+  }
+  return true;
 }
 
 }  // namespace brimwell

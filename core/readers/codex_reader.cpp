@@ -29,9 +29,13 @@ struct CodexEntry {
   std::optional<std::string_view> infoModel;
 };
 
-std::optional<CodexCounts::Counter> readCounter(json::Fields& fields, const json::Record& record) {
-  if (!record) return std::nullopt;
-  CodexCounts::Counter counter;
+// The readers below fill their value in place: these are read for every token record, and
+// building each value aside and copying it in costs more than reading it. (Clang does not take
+// a nested struct with member initialisers as default-constructible: hence emplace(T{}).)
+void readCounter(json::Fields& fields, const json::Record& record,
+                 std::optional<CodexCounts::Counter>& out) {
+  if (!record) return;
+  CodexCounts::Counter& counter = out.emplace(CodexCounts::Counter{});
   fields.read(record, json::member("input_tokens", counter.inputTokens),
               json::member("cached_input_tokens", counter.cachedInputTokens),
               json::member("cache_read_input_tokens", counter.cacheReadInputTokens),
@@ -39,30 +43,25 @@ std::optional<CodexCounts::Counter> readCounter(json::Fields& fields, const json
               json::member("output_tokens", counter.outputTokens),
               json::member("reasoning_output_tokens", counter.reasoningOutputTokens),
               json::member("total_tokens", counter.totalTokens));
-  return counter;
 }
 
-std::optional<CodexLimit::Part> readPart(json::Fields& fields, const json::Record& record) {
-  if (!record) return std::nullopt;
-  CodexLimit::Part part;
+void readPart(json::Fields& fields, const json::Record& record,
+              std::optional<CodexLimit::Part>& out) {
+  if (!record) return;
+  CodexLimit::Part& part = out.emplace(CodexLimit::Part{});
   fields.read(record, json::member("used_percent", part.usedPercent),
               json::member("window_minutes", part.windowMinutes),
               json::member("resets_at", part.resetsAt));
-  return part;
 }
 
-std::optional<CodexLimit> readLimit(json::Fields& fields, const json::Record& record) {
-  if (!record) return std::nullopt;
-  std::optional<std::string_view> limitId, planType;
+void readLimit(json::Fields& fields, const json::Record& record, std::optional<CodexLimit>& out) {
+  if (!record) return;
+  CodexLimit& limit = out.emplace();
   json::Record primary, secondary;
-  fields.read(record, json::member("limit_id", limitId), json::member("primary", primary),
-              json::member("secondary", secondary), json::member("plan_type", planType));
-  CodexLimit limit;
-  if (limitId) limit.limitId.emplace(*limitId);
-  limit.primary = readPart(fields, primary);
-  limit.secondary = readPart(fields, secondary);
-  if (planType) limit.planType.emplace(*planType);
-  return limit;
+  fields.read(record, json::member("limit_id", limit.limitId), json::member("primary", primary),
+              json::member("secondary", secondary), json::member("plan_type", limit.planType));
+  readPart(fields, primary, limit.primary);
+  readPart(fields, secondary, limit.secondary);
 }
 
 // Every listed key is read, whatever the line's type, so that a wrong type anywhere in them
@@ -80,9 +79,9 @@ bool decodeEntry(simdjson::simdjson_result<json::element> parsed, CodexEntry& en
               json::member("rate_limits", limits));
   fields.read(info, json::member("total_token_usage", total),
               json::member("last_token_usage", last), json::member("model", entry.infoModel));
-  entry.limits = readLimit(fields, limits);
-  entry.total = readCounter(fields, total);
-  entry.last = readCounter(fields, last);
+  readLimit(fields, limits, entry.limits);
+  readCounter(fields, total, entry.total);
+  readCounter(fields, last, entry.last);
   if (fields.failed() || !type || !payload) return false;
   entry.type = *type;
   entry.hasInfo = info.present;
@@ -94,11 +93,15 @@ std::optional<CodexCounts> valueOf(const std::optional<CodexCounts::Counter>& co
   return counter->value();
 }
 
-// The plan with the later observation time wins; on a tie the one read last.
-void keepNewestPlan(std::optional<Plan>& stored, std::optional<Plan> candidate) {
-  if (!candidate) return;
-  const Instant storedAt = stored ? stored->observed : Instant::distantPast();
-  if (candidate->observed >= storedAt) stored = std::move(candidate);
+// The plan with the later observation time wins; on a tie the one read last. A plan is
+// observed at the time of its record, so an older record is not even looked at; a newer one is
+// written over the stored plan, which keeps its memory.
+void keepNewestPlan(std::optional<Plan>& stored, const CodexLimit& limits, Instant at) {
+  if (!stored) {
+    stored = limits.plan(at);
+  } else if (at >= stored->observed) {
+    limits.writePlan(*stored, at);
+  }
 }
 
 // Decides whether a token record is a new response and how to count it, from its running
@@ -171,7 +174,7 @@ bool processCodex(FileState& state, std::string_view line, simdjson::dom::parser
 
   const auto time = entry.timestamp ? isoTime(*entry.timestamp) : std::nullopt;
   if (!time) return true;
-  if (entry.limits) keepNewestPlan(state.plan, entry.limits->plan(*time));
+  if (entry.limits) keepNewestPlan(state.plan, *entry.limits, *time);
   if (entry.hasInfo) countRecord(state, entry, *time);
   return true;
 }

@@ -19,7 +19,7 @@ class KeyText {
  public:
   KeyText& operator<<(std::string_view part) {
     if (part.empty()) return *this;  // its data may be null, which memcpy must not see
-    if (spill_.empty() && size_ + part.size() <= buffer_.size()) {
+    if (spill_.empty() && part.size() <= buffer_.size() - size_) [[likely]] {
       std::memcpy(buffer_.data() + size_, part.data(), part.size());
       size_ += part.size();
     } else {
@@ -29,10 +29,18 @@ class KeyText {
     return *this;
   }
 
-  // Decimal, with a leading "-" only when negative.
+  // Decimal, with a leading "-" only when negative. Written straight into the buffer when it
+  // has room for any number of the type.
   template <class Integer>
   requires std::is_integral_v<Integer> KeyText& operator<<(Integer number) {
-    char digits[24];
+    constexpr size_t kMaxDigits = 24;
+    if (spill_.empty() && buffer_.size() - size_ >= kMaxDigits) [[likely]] {
+      char* const start = buffer_.data() + size_;
+      size_ = static_cast<size_t>(std::to_chars(start, start + kMaxDigits, number).ptr -
+                                  buffer_.data());
+      return *this;
+    }
+    char digits[kMaxDigits];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     return *this << std::string_view(digits, static_cast<size_t>(end - digits));
   }

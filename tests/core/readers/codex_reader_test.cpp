@@ -202,6 +202,15 @@ TEST_F(CodexReaderTest, RateLimitsKeepTheNewestPlan) {
   ASSERT_TRUE(feed(tokenCount(kT3, counter(30, 0, 1), "",
                               R"(,"rate_limits":{"limit_id":"other","primary":null})")));
   EXPECT_EQ(state.plan->windows[0].used, 60);
+  // A newer plan replaces every part of the stored one: fewer windows, no name.
+  ASSERT_TRUE(feed(tokenCount(kT3, counter(40, 0, 1), "",
+                              R"(,"rate_limits":{"primary":{"used_percent":7,)"
+                              R"("window_minutes":60,"resets_at":1791990000}})")));
+  EXPECT_EQ(state.plan->observed, *isoTime(kT3));
+  ASSERT_EQ(state.plan->windows.size(), 1u);
+  EXPECT_EQ(state.plan->windows[0].used, 7);
+  EXPECT_EQ(state.plan->windows[0].minutes, 60);
+  EXPECT_EQ(state.plan->name, std::nullopt);
 }
 
 TEST_F(CodexReaderTest, LinesThatCarryNothingChangeNothing) {
