@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts an installed Brimwell the way a launcher does, from its desktop entry's Exec line with
 # no terminal, and checks that its window carries the WM class the entry promises
-# (StartupWMClass, by which docks and launchers tie the window to the entry), and that a
-# second launch leaves no second process behind and brings the hidden window back.
+# (StartupWMClass, by which docks and launchers tie the window to the entry) and an icon, and
+# that a second launch leaves no second process behind and brings the hidden window back.
 #
 #   tests/packaging/check-launch.sh <cmake> <build dir> <product id>
 #
@@ -65,6 +65,9 @@ case "$classes" in
   *", \"$wm_class\""*) ;;
   *) echo "FAIL: the window's class is not StartupWMClass=$wm_class" >&2; exit 1 ;;
 esac
+# Window lists that read the icon from the window rather than from the entry.
+xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' ||
+  { echo "FAIL: the window carries no icon" >&2; exit 1; }
 
 # Close the window as a person does (Ctrl+W); the program stays in the panel.
 xdotool windowfocus --sync "$window"
