@@ -36,19 +36,28 @@ TEST(RunningExecutableTest, ProcessLinkOfAReplacedFileNamesThePathWhereTheNewOne
   }
 }
 
-TEST(RunningExecutableTest, AProgramWhoseFileWasRemovedStillNamesItsPath) {
-  // Qt's applicationFilePath() is empty in that state; an autostart entry written from it
-  // would start nothing.
+TEST(RunningExecutableTest, AnUpgradedProgramStillWritesAnAutostartEntryForItsPath) {
+  // An installed program whose package an upgrade replaced while it ran: Qt's
+  // applicationFilePath() is empty then, and an entry written from it would start nothing.
   QTemporaryDir folder;
-  const QString program = folder.filePath("bin/brimwell");
-  ASSERT_TRUE(QDir().mkpath(folder.filePath("bin")));
+  const QString program = folder.filePath("usr/bin/brimwell");
+  ASSERT_TRUE(QDir().mkpath(folder.filePath("usr/bin")));
   ASSERT_TRUE(QFile::copy(REPLACED_EXECUTABLE_PROBE, program));
   QProcess probe;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+  probe.setProcessEnvironment(environment);
   probe.start(program, {});
   ASSERT_TRUE(probe.waitForFinished(30000));
   ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
   EXPECT_FALSE(QFileInfo::exists(program)) << "the probe removed its own file";
   EXPECT_EQ(QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed(), program);
+
+  QFile entry(folder.filePath("config/autostart/app.ashcombe.quillmere.desktop"));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QByteArray text = entry.readAll();
+  EXPECT_TRUE(text.contains("\nExec=" + program.toUtf8() + "\n")) << text.constData();
+  EXPECT_TRUE(text.contains("\nTryExec=" + program.toUtf8() + "\n")) << text.constData();
 }
 
 }  // namespace
