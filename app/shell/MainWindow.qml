@@ -122,23 +122,7 @@ ApplicationWindow {
         }
     }
 
-    header: Rectangle {
-        implicitHeight: 46
-        color: Palette.surface
-
-        Text {
-            anchors.centerIn: parent
-            text: window.title
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-            color: Palette.heading
-            Accessible.role: Accessible.TitleBar
-        }
-        WindowActions {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-        }
-    }
+    header: WindowHeader {}
 
     Dashboard {
         anchors.fill: parent

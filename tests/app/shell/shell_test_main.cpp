@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brimwell-test-bus", 1);
   }
   ::testing::InitGoogleTest(&argc, argv);
+  // CTest lists the tests outside the tests' own HOME and XDG folders: no application then,
+  // so nothing the toolkit reads or caches touches the real ones.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }
