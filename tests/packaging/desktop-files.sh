@@ -4,6 +4,9 @@
 #   expected_installed_files <bin dir> <data dir> <product id>
 #   check_desktop_files <data dir path> <product id> <version>
 
+# The pictures the metainfo's screenshots are published from.
+BRIMWELL_DOCS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../docs" && pwd)"
+
 # The icon theme's fixed sizes a launcher, a panel or a software centre asks for.
 BRIMWELL_ICON_SIZES=(16 22 24 32 48 64 128 256)
 
@@ -68,6 +71,16 @@ check_desktop_files() {
     grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
       problem "the metainfo does not launch $id.desktop"
     grep -qE '<content_rating type="oars-1\.[01]"' "$metainfo" || problem "no OARS content rating"
+    # Screenshots: a default one, and each names a picture that docs/ holds, since docs/ is
+    # what gets published.
+    grep -qF '<screenshot type="default">' "$metainfo" || problem "no default screenshot"
+    local image pictures=0
+    for image in $(grep -oE '<image[^>]*>[^<]+</image>' "$metainfo" | sed -E 's/<[^>]+>//g'); do
+      pictures=$((pictures + 1))
+      case "$image" in https://*) ;; *) problem "the screenshot $image is no https address" ;; esac
+      [ -f "$BRIMWELL_DOCS/$(basename "$image")" ] || problem "docs/ has no picture $(basename "$image")"
+    done
+    [ "$pictures" -gt 0 ] || problem "the metainfo shows no screenshot"
     # Software centres show the first release as the version: it must be this one.
     [ "$(grep -oE '<release version="[^"]+"' "$metainfo" | head -1)" = "<release version=\"$version\"" ] ||
       problem "the metainfo's newest release is not $version"
