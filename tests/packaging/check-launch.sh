@@ -65,9 +65,11 @@ case "$classes" in
   *", \"$wm_class\""*) ;;
   *) echo "FAIL: the window's class is not StartupWMClass=$wm_class" >&2; exit 1 ;;
 esac
-# Window lists that read the icon from the window rather than from the entry.
-xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' ||
-  { echo "FAIL: the window carries no icon" >&2; exit 1; }
+# Window lists that read the icon from the window rather than from the entry. The property is
+# read whole first: piped into grep -q, xprop would be cut off by SIGPIPE mid-way through the
+# icon's pixels whenever grep matched early, and pipefail would call that a missing icon.
+icon="$(xprop -id "$window" _NET_WM_ICON)"
+[[ "$icon" == "_NET_WM_ICON(CARDINAL) = "* ]] || { echo "FAIL: the window carries no icon" >&2; exit 1; }
 
 # Close the window as a person does (Ctrl+W); the program stays in the panel.
 xdotool windowfocus --sync "$window"
