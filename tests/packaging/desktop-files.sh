@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the installation checks: what an installed Brimwell consists of, and the checks of
 # its desktop entry, metainfo and icons that a prefix and the Debian package share.
 #   source tests/packaging/desktop-files.sh
