@@ -13,6 +13,7 @@
 
 #include "app/product.h"
 #include "app/shell/app_controller.h"
+#include "app/shell/application_icon.h"
 #include "app/shell/display_platform.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/termination_signal.h"
@@ -35,6 +36,7 @@ int runInterface(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Brimwell"));
   QApplication::setApplicationVersion(QStringLiteral(BRIMWELL_VERSION));
   QApplication::setDesktopFileName(QLatin1String(brimwell::productID));
+  QApplication::setWindowIcon(brimwell::applicationIcon());
   QApplication::setQuitOnLastWindowClosed(false);
 
   // A second start (the launcher, the autostart entry, a terminal) brings the running one's

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package Brimwell needs to build, test, fuzz and benchmark.
+# Installs every Debian 12 package Brimwell needs to build, test, fuzz, benchmark and package.
 # A quick no-op when everything is already present.
 set -euo pipefail
 
@@ -20,6 +20,8 @@ packages=(
   # interface tests and pictures
   xvfb xauth trayer xdotool imagemagick dbus-daemon libgl1-mesa-dri libegl-mesa0 x11-utils
   tzdata fonts-inter
+  # installation and package checks (dpkg-shlibdeps comes with dpkg-dev)
+  desktop-file-utils appstream dpkg-dev binutils
 )
 
 missing=()

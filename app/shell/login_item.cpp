@@ -1,7 +1,6 @@
 // Writing, reading and removing the autostart entry.
 #include "app/shell/login_item.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "app/product.h"
+#include "app/shell/running_executable.h"
 
 namespace brimwell {
 namespace {
@@ -67,18 +67,22 @@ QString desktopExecValue(const QString& program) {
 }
 
 QString autostartEntry(const QString& executable) {
+  // TryExec makes an entry whose program was removed (the package uninstalled, the build
+  // folder deleted) start nothing, instead of failing at every login.
   return QStringLiteral(
              "[Desktop Entry]\n"
              "Type=Application\n"
              "Name=Brimwell\n"
-             "Exec=%1\n"
+             "Icon=%1\n"
+             "Exec=%2\n"
+             "TryExec=%3\n"
              "X-GNOME-Autostart-enabled=true\n"
              "NoDisplay=false\n"
              "Terminal=false\n")
-      .arg(desktopExecValue(executable));
+      .arg(QLatin1String(productID), desktopExecValue(executable), escapedValue(executable));
 }
 
-LoginItem::LoginItem() : LoginItem(defaultEntryPath(), QCoreApplication::applicationFilePath()) {}
+LoginItem::LoginItem() : LoginItem(defaultEntryPath(), runningExecutable()) {}
 
 LoginItem::LoginItem(QString entryPath, QString executable)
     : m_entryPath(std::move(entryPath)), m_executable(std::move(executable)) {}

@@ -24,7 +24,8 @@ class LoginItemService {
 // folder when missing; unregistering removes it. Main thread only; touches only that file.
 class LoginItem final : public LoginItemService {
  public:
-  // The user's entry, starting the running executable.
+  // The user's entry, starting the running executable (runningExecutable()): the installed
+  // program when it runs installed, the build's own when it runs from a build folder.
   LoginItem();
   // An entry at `entryPath` that starts `executable`.
   LoginItem(QString entryPath, QString executable);
@@ -44,7 +45,8 @@ class LoginItem final : public LoginItemService {
   QString m_executable;
 };
 
-// The text of the autostart entry that starts `executable`.
+// The text of the autostart entry that starts `executable`, and starts nothing once that file
+// is gone (TryExec).
 QString autostartEntry(const QString& executable);
 
 // `program` as the Exec value of a desktop entry: quoted when it holds a space or another

@@ -40,7 +40,9 @@ TEST_F(LoginItemTest, RegisteringWritesTheEntryAndCreatesMissingFolders) {
             "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Brimwell\n"
+            "Icon=app.ashcombe.quillmere\n"
             "Exec=/opt/brimwell/bin/brimwell\n"
+            "TryExec=/opt/brimwell/bin/brimwell\n"
             "X-GNOME-Autostart-enabled=true\n"
             "NoDisplay=false\n"
             "Terminal=false\n");
@@ -89,6 +91,19 @@ TEST_F(LoginItemTest, StatusIsEnabledOnlyForAnEntryTheDesktopWillStart) {
     write(entry(), c.text);
     EXPECT_EQ(item().status(), c.expected);
   }
+}
+
+TEST_F(LoginItemTest, TryExecNamesTheSameProgramWithTheStringEscapesOnly) {
+  // TryExec is a plain string: no Exec quoting, but a backslash is still doubled.
+  LoginItem login(entry(), R"(/opt/my apps\bin/brimwell)");
+  ASSERT_TRUE(login.setEnabled(true));
+  const QByteArray text = read(entry());
+  EXPECT_TRUE(text.contains(R"(Exec="/opt/my apps\\\\bin/brimwell")"
+                            "\n"))
+      << text.constData();
+  EXPECT_TRUE(text.contains(R"(TryExec=/opt/my apps\\bin/brimwell)"
+                            "\n"))
+      << text.constData();
 }
 
 TEST_F(LoginItemTest, FailsWhenTheAutostartFolderCannotExist) {
