@@ -39,7 +39,9 @@ AppController::AppController(QObject* parent)
 }
 
 AppController::~AppController() {
-  // The views go before the objects they read.
+  // The views go before the objects they read. A window that is deleted while shown hides
+  // itself on the way, and its signals must not reach us then: m_window is already null.
+  if (m_window) disconnect(m_window.get(), nullptr, this, nullptr);
   m_popover.reset();
   m_window.reset();
   m_engine.reset();

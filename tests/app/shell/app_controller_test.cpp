@@ -1,0 +1,67 @@
+// The whole shell as it runs: closing down with the window open.
+#include "app/shell/app_controller.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/shell/fake_watcher.h"
+#include "tests/app/shell/test_bus.h"
+
+Q_IMPORT_QML_PLUGIN(BrimwellPlugin)
+
+namespace brimwell {
+namespace {
+
+using testing::FakeWatcher;
+
+// The controller over the test environment's home (no session logs), with a stand-in for the
+// panel's watcher on the private bus. The controller speaks on the default session
+// connection, which under the bus runner is the private bus too.
+class AppControllerBusTest : public testing::BusTest {
+ protected:
+  void SetUp() override {
+    BusTest::SetUp();
+    if (IsSkipped()) return;
+    watcher = std::make_unique<FakeWatcher>(connection("watcher"));
+    ASSERT_TRUE(watcher->start());
+    controller = std::make_unique<AppController>();
+    controller->launch();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !watcher->registrations.isEmpty(); }, 10'000))
+        << "the status item registers with the watcher";
+    ASSERT_NE(dashboard(), nullptr);
+  }
+  void TearDown() override {
+    controller.reset();
+    watcher.reset();
+    BusTest::TearDown();
+  }
+
+  // The application's windows: the frameless popover, and the dashboard.
+  static QQuickWindow* window(bool frameless) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      auto* quick = qobject_cast<QQuickWindow*>(window);
+      if (quick != nullptr && quick->flags().testFlag(Qt::FramelessWindowHint) == frameless) {
+        return quick;
+      }
+    }
+    return nullptr;
+  }
+  static QQuickWindow* dashboard() { return window(false); }
+
+  std::unique_ptr<FakeWatcher> watcher;
+  std::unique_ptr<AppController> controller;
+};
+
+TEST_F(AppControllerBusTest, EndsQuietlyWithTheWindowOpen) {
+  ASSERT_TRUE(QTest::qWaitFor([] { return dashboard()->isVisible(); }, 5000));
+  // Quitting ends the event loop with the window still shown; the controller goes with it.
+  controller.reset();
+  EXPECT_EQ(dashboard(), nullptr);
+}
+
+}  // namespace
+}  // namespace brimwell
