@@ -115,14 +115,15 @@ void AppController::quit() { QCoreApplication::quit(); }
 void AppController::attachStatusItem() {
   StatusItem* item = m_tray->item();
   if (item == nullptr) return;
-  connect(
-      item, &StatusItem::activated, this,
-      [this](QPoint point) {
-        if (m_popover) m_popover->activate(point);
-      },
-      Qt::UniqueConnection);
+  // Once per item: the same item comes back here whenever the panel's kind changes. Qt makes
+  // unique connections to member functions only; asked for one to a lambda it connects nothing.
+  connect(item, &StatusItem::activated, this, &AppController::itemActivated, Qt::UniqueConnection);
   applyIcon();
   updateUI();
+}
+
+void AppController::itemActivated(QPoint point) {
+  if (m_popover) m_popover->activate(point);
 }
 
 void AppController::applyIcon() {

@@ -1,7 +1,9 @@
-// The whole shell as it runs: closing down with the window open.
+// The whole shell as it runs: clicks that come over the bus, and closing down with the window
+// open.
 #include "app/shell/app_controller.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QDBusMessage>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
@@ -28,6 +30,7 @@ class AppControllerBusTest : public testing::BusTest {
     if (IsSkipped()) return;
     watcher = std::make_unique<FakeWatcher>(connection("watcher"));
     ASSERT_TRUE(watcher->start());
+    host = connection("host");
     controller = std::make_unique<AppController>();
     controller->launch();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !watcher->registrations.isEmpty(); }, 10'000))
@@ -50,11 +53,34 @@ class AppControllerBusTest : public testing::BusTest {
     }
     return nullptr;
   }
+  static QQuickWindow* popover() { return window(true); }
   static QQuickWindow* dashboard() { return window(false); }
+  static bool popoverShown() { return popover() != nullptr && popover()->isVisible(); }
+
+  // A host's click on the item, as panels send it.
+  void activate(int x, int y) {
+    const QDBusMessage reply =
+        call(host, watcher->registrations.first(), QStringLiteral("/StatusNotifierItem"),
+             QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"), {x, y});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  }
 
   std::unique_ptr<FakeWatcher> watcher;
+  QDBusConnection host{QString()};
   std::unique_ptr<AppController> controller;
 };
+
+TEST_F(AppControllerBusTest, AClickOnTheItemOpensThePopoverUnderItAndASecondClosesIt) {
+  ASSERT_FALSE(popoverShown());
+  activate(400, 10);
+  ASSERT_TRUE(QTest::qWaitFor(popoverShown, 5000)) << "the host's click reaches the popover";
+  const QRect frame = popover()->geometry();
+  EXPECT_GE(frame.top(), 10) << "below the point the host gave";
+  EXPECT_LE(std::abs(frame.center().x() - 400), 1) << "centred under it";
+
+  activate(400, 10);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !popoverShown(); }, 5000));
+}
 
 TEST_F(AppControllerBusTest, EndsQuietlyWithTheWindowOpen) {
   ASSERT_TRUE(QTest::qWaitFor([] { return dashboard()->isVisible(); }, 5000));
