@@ -1,5 +1,5 @@
-// The whole shell as it runs: clicks that come over the bus, and closing down with the window
-// open.
+// The whole shell as it runs: clicks that come over the bus, the keys of the window menu, and
+// closing down with the window open.
 #include "app/shell/app_controller.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -65,6 +65,13 @@ class AppControllerBusTest : public testing::BusTest {
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
   }
 
+  // Ctrl+1 in `window`, once it has the keyboard (shortcuts act in the focused window).
+  static void pressCtrl1(QQuickWindow* window) {
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->isActive(); }, 5000));
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+  }
+
   std::unique_ptr<FakeWatcher> watcher;
   QDBusConnection host{QString()};
   std::unique_ptr<AppController> controller;
@@ -79,6 +86,21 @@ TEST_F(AppControllerBusTest, AClickOnTheItemOpensThePopoverUnderItAndASecondClos
   EXPECT_LE(std::abs(frame.center().x() - 400), 1) << "centred under it";
 
   activate(400, 10);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !popoverShown(); }, 5000));
+}
+
+TEST_F(AppControllerBusTest, Ctrl1OpensThePopoverFromTheDashboardAndClosesItFromThePopover) {
+  activate(400, 10);
+  ASSERT_TRUE(QTest::qWaitFor(popoverShown, 5000));
+  activate(400, 10);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !popoverShown(); }, 5000));
+
+  pressCtrl1(dashboard());
+  ASSERT_TRUE(QTest::qWaitFor(popoverShown, 5000)) << "the menu's Show Menu Bar Summary";
+  EXPECT_LE(std::abs(popover()->geometry().center().x() - 400), 1)
+      << "under the item where it was last clicked";
+  // The popover has the keyboard now; the same keys close it.
+  pressCtrl1(popover());
   EXPECT_TRUE(QTest::qWaitFor([] { return !popoverShown(); }, 5000));
 }
 
