@@ -1,4 +1,4 @@
-// Locations derived from the application identifier.
+// Locations and the version that come with the application's identity.
 #include "app/product.h"
 
 #include <QFile>
@@ -15,6 +15,19 @@ std::unique_ptr<QSettings> openPreferences() {
 std::filesystem::path indexCacheDirectory() {
   const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
   return std::filesystem::path(QFile::encodeName(root).toStdString()) / productID / "index-v1";
+}
+
+QString shortVersion(const char* declared) {
+  if (declared == nullptr || *declared == '\0') return QStringLiteral("1.0");
+  return QString::fromUtf8(declared);
+}
+
+QString shortVersion() {
+#ifdef BRIMWELL_VERSION
+  return shortVersion(BRIMWELL_VERSION);
+#else
+  return shortVersion(nullptr);
+#endif
 }
 
 }  // namespace brimwell

@@ -1,10 +1,12 @@
-// The application's identity: the name its cache folder, preferences and desktop entries share.
+// The application's identity: the name its files and desktop entries share, and its version.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 
 class QSettings;
+
+#include <QString>
 
 namespace brimwell {
 
@@ -19,5 +21,11 @@ std::unique_ptr<QSettings> openPreferences();
 // Where the interface keeps its index cache: the user's cache folder ($XDG_CACHE_HOME, else
 // ~/.cache), then productID, then "index-v1". Only computes the path; creates nothing.
 std::filesystem::path indexCacheDirectory();
+
+// The short version the build declares (CMake's PROJECT_VERSION), as the settings' footer
+// shows it.
+QString shortVersion();
+// `declared`, or "1.0" when it is absent or empty: what a build without a version calls itself.
+QString shortVersion(const char* declared);
 
 }  // namespace brimwell

@@ -1,11 +1,11 @@
 // The window's content: the limits, the activity chart and the models of the selected period,
 // in one scroll area that tightens its spacing when the window is short; the settings sheet,
 // the save panel of the CSV export, and the alert that reports a failed export.
-pragma ComponentBehavior: Bound
 import Brimwell
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 
 Rectangle {
     id: root
@@ -20,7 +20,6 @@ Rectangle {
     DashboardPresenter {
         id: dashboard
         store: Store
-        visibleHeight: scroll.height
     }
 
     // The first read after launch.
@@ -41,79 +40,158 @@ Rectangle {
         }
     }
 
-    ScrollView {
-        id: scroll
-
+    // The sections, made anew when the first snapshot arrives, so that the chart and the
+    // model list start from their initial state.
+    Loader {
         anchors.fill: parent
-        visible: dashboard.hasSnapshot
-        contentWidth: availableWidth
-        clip: true
+        active: dashboard.hasSnapshot
+        sourceComponent: sections
+    }
 
-        ColumnLayout {
-            id: content
+    Component {
+        id: sections
 
-            width: scroll.availableWidth
-            spacing: 0
+        ScrollView {
+            id: scroll
 
-            Item {
-                Layout.preferredHeight: dashboard.topPadding
-            }
+            contentWidth: availableWidth
+            clip: true
+            Component.onCompleted: dashboard.visibleHeight = Qt.binding(() => scroll.height)
+
             ColumnLayout {
-                visible: dashboard.rebuilding
-                spacing: 4
-                Layout.fillWidth: true
-                Layout.leftMargin: 32
-                Layout.rightMargin: 32
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
-                Text {
-                    text: "Rebuilding local index…"
-                    font.pixelSize: 12
-                    color: Palette.text
+                id: content
+
+                width: scroll.availableWidth
+                spacing: 0
+
+                Item {
+                    Layout.preferredHeight: dashboard.topPadding
                 }
-                ProgressLine {
+                ColumnLayout {
+                    visible: dashboard.rebuilding
+                    spacing: 4
                     Layout.fillWidth: true
-                    value: dashboard.progress
-                    Accessible.name: "Rebuilding local index…"
+                    Layout.leftMargin: 32
+                    Layout.rightMargin: 32
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 8
+                    Text {
+                        text: "Rebuilding local index…"
+                        font.pixelSize: 12
+                        color: Palette.text
+                    }
+                    ProgressLine {
+                        Layout.fillWidth: true
+                        value: dashboard.progress
+                        Accessible.name: "Rebuilding local index…"
+                    }
                 }
-            }
-            Quotas {
-                Layout.fillWidth: true
-                Layout.leftMargin: 32
-                Layout.rightMargin: 32
-                Layout.bottomMargin: dashboard.quotasPadding
-            }
-            SectionRule {
-                Layout.fillWidth: true
-                Layout.leftMargin: 32
-                Layout.rightMargin: 32
-            }
-            RowLayout {
-                visible: dashboard.incomplete
-                spacing: 6
-                Layout.fillWidth: true
-                Layout.leftMargin: 32
-                Layout.rightMargin: 32
-                Layout.topMargin: 10
-                Accessible.role: Accessible.StaticText
-                Accessible.name: dashboard.warning
-                Symbol {
-                    name: "exclamationmark.triangle"
-                    color: Palette.muted
-                    implicitWidth: 13
-                    implicitHeight: 13
-                }
-                Text {
+                Quotas {
                     Layout.fillWidth: true
-                    text: dashboard.warning
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 12
-                    color: Palette.muted
+                    Layout.leftMargin: 32
+                    Layout.rightMargin: 32
+                    Layout.bottomMargin: dashboard.quotasPadding
+                }
+                SectionRule {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 32
+                    Layout.rightMargin: 32
+                }
+                RowLayout {
+                    visible: dashboard.incomplete
+                    spacing: 6
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 32
+                    Layout.rightMargin: 32
+                    Layout.topMargin: 10
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: dashboard.warning
+                    Symbol {
+                        name: "exclamationmark.triangle"
+                        color: Palette.muted
+                        implicitWidth: 13
+                        implicitHeight: 13
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: dashboard.warning
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: Palette.muted
+                    }
+                }
+                Activity {
+                    objectName: "activity"
+                    plotHeight: dashboard.plotHeight
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 32
+                    Layout.rightMargin: 32
+                    Layout.topMargin: dashboard.activityPadding
+                    Layout.bottomMargin: dashboard.activityPadding
+                }
+                SectionRule {
+                    visible: dashboard.hasModels
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 32
+                    Layout.rightMargin: 32
+                }
+                ModelList {
+                    id: models
+
+                    objectName: "models"
+                    visible: dashboard.hasModels
+                    compact: dashboard.compact
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 32
+                    Layout.rightMargin: 32
+                    Layout.topMargin: dashboard.modelsPadding
+                    onReveal: model => {
+                        const row = models.mapToItem(content, models.rowRect(model))
+                        const flick = scroll.contentItem
+                        const target = dashboard.scrollToReveal(
+                                         flick.contentY, flick.height, row.y, row.y + row.height)
+                        if (Motion.reduced) {
+                            flick.contentY = target
+                        } else {
+                            scrolling.to = target
+                            scrolling.restart()
+                        }
+                    }
+                }
+                Item {
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: dashboard.bottomPadding
+                }
+
+                NumberAnimation {
+                    id: scrolling
+                    target: scroll.contentItem
+                    property: "contentY"
+                    duration: 200
+                    easing.type: Easing.InOutQuad
                 }
             }
-            Item {
-                Layout.fillHeight: true
-                Layout.minimumHeight: dashboard.bottomPadding
+        }
+    }
+
+    // The settings sheet, over the window while the store asks for it; made anew at every
+    // opening, so it reads the login item's state afresh. It closes itself (OK, Escape,
+    // Rebuild Index), so the popup does not close on its own.
+    Popup {
+        anchors.centerIn: T.Overlay.overlay
+        modal: true
+        visible: Store.showPreferences
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        background: null
+        T.Overlay.modal: Rectangle {
+            color: "#40000000"
+        }
+        contentItem: Loader {
+            active: Store.showPreferences
+            sourceComponent: Preferences {
+                objectName: "sheet"
+                onDismissed: Store.showPreferences = false
             }
         }
     }
@@ -127,23 +205,16 @@ Rectangle {
 
     ExportDialog {
         id: saveDialog
+        objectName: "saveDialog"
+        // The window the dashboard is in, whenever it comes to be in one.
+        parentWindow: root.Window.window
     }
 
-    Dialog {
-        id: alert
-
+    ExportAlert {
+        objectName: "exportAlert"
         anchors.centerIn: parent
-        modal: true
         visible: dashboard.failed
-        title: "Export Failed"
-        standardButtons: Dialog.Ok
-        onClosed: dashboard.dismissFailure()
-        Text {
-            text: dashboard.failure
-            wrapMode: Text.Wrap
-            width: 300
-            font.pixelSize: 13
-            color: Palette.text
-        }
+        message: dashboard.failure
+        onDismissed: dashboard.dismissFailure()
     }
 }

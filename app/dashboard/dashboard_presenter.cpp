@@ -23,6 +23,13 @@ void DashboardPresenter::dismissFailure() {
   if (store()) store()->setFailure({});
 }
 
+double DashboardPresenter::scrollToReveal(double contentY, double viewHeight, double top,
+                                          double bottom) {
+  if (top < contentY || bottom - top > viewHeight) return top;
+  if (bottom > contentY + viewHeight) return bottom - viewHeight;
+  return contentY;
+}
+
 void DashboardPresenter::watch(Store& store) {
   updateOn(store, &Store::snapshotChanged, &Store::progressChanged, &Store::rebuildingChanged,
            &Store::selectedReportChanged, &Store::failureChanged);

@@ -66,6 +66,12 @@ class DashboardPresenter : public StorePresenter {
   // The alert was closed, by its button or otherwise: the message is gone.
   Q_INVOKABLE void dismissFailure();
 
+  // Where a scroll area showing `viewHeight` of its content from `contentY` must scroll so
+  // that the span `top`...`bottom` is in view, moving as little as it can: unchanged when
+  // the span is visible already, its top at the top when it is taller than the view.
+  Q_INVOKABLE static double scrollToReveal(double contentY, double viewHeight, double top,
+                                           double bottom);
+
  signals:
   void layoutChanged();
   void changed();

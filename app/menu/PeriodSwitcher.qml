@@ -25,7 +25,7 @@ Rectangle {
     }
 
     // The selected option's capsule, under the labels; it slides when the selection changes.
-    Item {
+    SelectionCapsule {
         visible: switcher.selectedIndex >= 0
         x: switcher.selectionX
         y: switcher.inset
@@ -34,21 +34,6 @@ Rectangle {
         Behavior on x {
             enabled: !Motion.reduced
             NumberAnimation { duration: switcher.slideDuration; easing.type: Easing.OutCubic }
-        }
-        Rectangle {
-            anchors.fill: parent
-            anchors.topMargin: 1
-            anchors.bottomMargin: -1
-            radius: height / 2
-            color: "black"
-            opacity: 0.12
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: height / 2
-            color: Palette.selection
-            border.width: 0.5
-            border.color: "#0f000000"
         }
     }
 

@@ -1,6 +1,8 @@
 // Storing rows and reporting what changed.
 #include "app/menu/row_list_model.h"
 
+#include <algorithm>
+
 namespace brimwell {
 
 RowListModel::RowListModel(QByteArrayList roles, QObject* parent)
@@ -33,13 +35,14 @@ QVariant RowListModel::value(int row, const QByteArray& role) const {
 }
 
 void RowListModel::setRows(QList<Row> rows) {
-  if (rows.size() != m_rows.size()) {
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    return;
+  const qsizetype before = m_rows.size();
+  const qsizetype after = rows.size();
+  if (after < before) {
+    beginRemoveRows({}, static_cast<int>(after), static_cast<int>(before - 1));
+    m_rows.resize(after);
+    endRemoveRows();
   }
-  for (int i = 0; i < rows.size(); ++i) {
+  for (qsizetype i = 0; i < std::min(before, after); ++i) {
     if (rows[i] == m_rows[i]) continue;
     QList<int> changed;
     for (int column = 0; column < rows[i].size(); ++column) {
@@ -48,7 +51,12 @@ void RowListModel::setRows(QList<Row> rows) {
       }
     }
     m_rows[i] = std::move(rows[i]);
-    emit dataChanged(index(i), index(i), changed);
+    emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)), changed);
+  }
+  if (after > before) {
+    beginInsertRows({}, static_cast<int>(before), static_cast<int>(after - 1));
+    for (qsizetype i = before; i < after; ++i) m_rows.append(std::move(rows[i]));
+    endInsertRows();
   }
 }
 

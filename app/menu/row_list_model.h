@@ -10,9 +10,10 @@ namespace brimwell {
 
 // A list whose rows a presenter computes as a whole and hands over with setRows(). Roles are
 // numbered from Qt::UserRole + 1 in the order of the names given at construction (subclasses
-// declare the matching enum). An update with the same number of rows reports only the rows
-// whose values changed, so delegates stay in place and animate; a different number of rows
-// resets the model. Main thread only.
+// declare the matching enum). An update reports only the rows whose values changed, so
+// delegates stay in place and animate; rows beyond the old count are inserted at the end and
+// rows past the new count removed from it, so a longer or shorter list creates or destroys
+// only the delegates of those rows. Main thread only.
 class RowListModel : public QAbstractListModel {
   Q_OBJECT
 

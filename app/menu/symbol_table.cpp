@@ -4,6 +4,7 @@
 #include <array>
 
 #include <QDir>
+#include <QHash>
 #include <QStandardPaths>
 
 namespace brimwell {
@@ -80,15 +81,25 @@ QStringList knownSymbols() {
 }
 
 QIcon symbolIcon(const QString& symbol) {
+  // Looking names up in the themes and parsing a drawing cost far more than copying an icon,
+  // and a list makes many symbols of a few names. A theme icon still follows a change of
+  // theme by itself.
+  static QHash<QString, QIcon> loaded;
+  if (const auto found = loaded.constFind(symbol); found != loaded.cend()) return *found;
   const auto source = symbolSource(symbol);
   if (!source) return {};
   static const bool prepared = (prepareIconTheme(), true);
   Q_UNUSED(prepared);
+  QIcon icon;
   for (const QString& name : source->themeNames) {
-    if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+    if (QIcon::hasThemeIcon(name)) {
+      icon = QIcon::fromTheme(name);
+      break;
+    }
   }
-  if (!source->resource.isEmpty()) return QIcon(source->resource);
-  return {};
+  if (icon.isNull() && !source->resource.isEmpty()) icon = QIcon(source->resource);
+  loaded.insert(symbol, icon);
+  return icon;
 }
 
 }  // namespace brimwell

@@ -22,7 +22,7 @@ std::optional<SymbolSource> symbolSource(const QString& symbol);
 QStringList knownSymbols();
 
 // The icon of a symbol: the theme's icon when one of its names exists there, else our own
-// drawing; a null icon for an unknown name.
+// drawing; a null icon for an unknown name. Looked up once per name; main thread only.
 QIcon symbolIcon(const QString& symbol);
 
 // The icon theme used when the desktop's theme lacks a name (installed with the package).

@@ -31,7 +31,32 @@ ApplicationWindow {
     palette.toolTipText: Palette.text
 
     menuBar: MenuBar {
-        Menu {
+        background: Rectangle {
+            color: Palette.surface
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Palette.rule
+            }
+        }
+        delegate: MenuBarItem {
+            id: title
+
+            contentItem: Text {
+                text: title.text
+                font.pixelSize: 13
+                color: Palette.text
+            }
+            background: Rectangle {
+                radius: 5
+                color: Palette.primary
+                opacity: 0.08
+                visible: title.highlighted
+            }
+        }
+
+        WindowMenu {
             title: "Brimwell"
             Action {
                 text: "About Brimwell"
@@ -56,7 +81,7 @@ ApplicationWindow {
                 onTriggered: ShellCommands.quit()
             }
         }
-        Menu {
+        WindowMenu {
             title: "File"
             Action {
                 text: "Refresh"
@@ -77,7 +102,7 @@ ApplicationWindow {
                 onTriggered: window.close()
             }
         }
-        Menu {
+        WindowMenu {
             title: "Window"
             Action {
                 text: "Minimize"
@@ -97,23 +122,7 @@ ApplicationWindow {
         }
     }
 
-    header: Rectangle {
-        implicitHeight: 46
-        color: Palette.surface
-
-        Text {
-            anchors.centerIn: parent
-            text: window.title
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-            color: Palette.heading
-            Accessible.role: Accessible.TitleBar
-        }
-        WindowActions {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-        }
-    }
+    header: WindowHeader {}
 
     Dashboard {
         anchors.fill: parent

@@ -1,5 +1,7 @@
-// Number formatting on ICU's number formatter, built afresh for every call.
+// Number formatting on ICU's number formatter, one kept per precision.
 #include "app/state/number_text.h"
+
+#include <vector>
 
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
@@ -16,6 +18,35 @@ unum::LocalizedNumberFormatter formatter(const unum::Precision& precision) {
       .roundingMode(UNUM_ROUND_HALFEVEN);
 }
 
+// ICU works out a formatter's patterns and symbols when it first formats with it, which costs
+// far more than formatting; the views format hundreds of numbers per redraw. So the formatters
+// are made once and shared: a LocalizedNumberFormatter is immutable and safe to use from any
+// thread.
+constexpr int kKeptFractions = 6;
+
+const unum::LocalizedNumberFormatter& integerFormatter() {
+  static const unum::LocalizedNumberFormatter kept = formatter(unum::Precision::integer());
+  return kept;
+}
+
+// The formatter of at most `maxFraction` fraction digits, for 0 to kKeptFractions.
+const unum::LocalizedNumberFormatter& fractionFormatter(int maxFraction) {
+  static const std::vector<unum::LocalizedNumberFormatter> kept = [] {
+    std::vector<unum::LocalizedNumberFormatter> formatters;
+    for (int digits = 0; digits <= kKeptFractions; ++digits) {
+      formatters.push_back(formatter(unum::Precision::minMaxFraction(0, digits)));
+    }
+    return formatters;
+  }();
+  return kept[static_cast<size_t>(maxFraction)];
+}
+
+// Exactly two fraction digits, for dollars.
+const unum::LocalizedNumberFormatter& centsFormatter() {
+  static const unum::LocalizedNumberFormatter kept = formatter(unum::Precision::fixedFraction(2));
+  return kept;
+}
+
 std::string utf8(const unum::FormattedNumber& formatted, UErrorCode& status) {
   const icu::UnicodeString text = formatted.toString(status);
   std::string result;
@@ -24,14 +55,14 @@ std::string utf8(const unum::FormattedNumber& formatted, UErrorCode& status) {
 }
 
 // Integers go through the formatter as integers, exact beyond 2^53.
-std::string format(const unum::Precision& precision, int64_t value) {
+std::string format(const unum::LocalizedNumberFormatter& formatter, int64_t value) {
   UErrorCode status = U_ZERO_ERROR;
-  return utf8(formatter(precision).formatInt(value, status), status);
+  return utf8(formatter.formatInt(value, status), status);
 }
 
-std::string format(const unum::Precision& precision, double value) {
+std::string format(const unum::LocalizedNumberFormatter& formatter, double value) {
   UErrorCode status = U_ZERO_ERROR;
-  return utf8(formatter(precision).formatDouble(value, status), status);
+  return utf8(formatter.formatDouble(value, status), status);
 }
 
 // Whole dollars for the compact form, without the undefined behaviour of converting an
@@ -48,10 +79,13 @@ const icu::Locale& appLocale() {
   return locale;
 }
 
-std::string precise(int64_t value) { return format(unum::Precision::integer(), value); }
+std::string precise(int64_t value) { return format(integerFormatter(), value); }
 
 std::string number(double value, int maxFraction) {
-  return format(unum::Precision::minMaxFraction(0, maxFraction), value);
+  if (maxFraction >= 0 && maxFraction <= kKeptFractions) {
+    return format(fractionFormatter(maxFraction), value);
+  }
+  return format(formatter(unum::Precision::minMaxFraction(0, maxFraction)), value);
 }
 
 std::string amount(int64_t count) {
@@ -78,7 +112,7 @@ std::string amount(int64_t count) {
 std::string usd(double dollars) {
   if (dollars > 0 && dollars < 0.01) return "<$0.01";
   std::string text = "$";
-  text += format(unum::Precision::fixedFraction(2), dollars);
+  text += format(centsFormatter(), dollars);
   return text;
 }
 

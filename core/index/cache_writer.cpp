@@ -1,15 +1,12 @@
-// The writer thread of the index cache.
+// The writer threads of the index cache.
 #include "core/index/cache_writer.h"
-
-#include <system_error>
 
 namespace brimwell {
 
-CacheWriter::CacheWriter(const IndexCache& cache) : cache_(cache) {
-  try {
-    for (int i = 0; i < 2; ++i) threads_.emplace_back([this] { run(); });
-  } catch (const std::system_error&) {
-    // Fewer threads to spare; with none, submit() writes on the caller's thread.
+CacheWriter::CacheWriter(const IndexCache& cache, ThreadPool& pool) : cache_(cache), batch_(pool) {
+  for (int i = 0; i < 2; ++i) {
+    if (!batch_.start([this] { run(); })) break;  // with none, submit() writes itself
+    ++writers_;
   }
 }
 
@@ -19,11 +16,11 @@ CacheWriter::~CacheWriter() {
     closing_ = true;
   }
   changed_.notify_all();
-  for (auto& thread : threads_) thread.join();
+  batch_.wait();
 }
 
 void CacheWriter::submit(uint64_t identity, std::string bytes) {
-  if (threads_.empty()) {
+  if (writers_ == 0) {
     cache_.write(identity, bytes);
     return;
   }

@@ -1,4 +1,4 @@
-// Puts encoded cache files in place on a thread of their own while reading goes on.
+// Puts encoded cache files in place on threads of their own while reading goes on.
 #pragma once
 
 #include <condition_variable>
@@ -6,20 +6,21 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "core/index/index_cache.h"
+#include "core/index/thread_pool.h"
 
 namespace brimwell {
 
 // Creating and renaming files in one directory serialises in the kernel, so many readers
 // storing at once only wait on each other; two writer threads keep that off their path
-// (more contend, one cannot keep up with eight readers). The destructor waits for every write.
+// (more contend, one cannot keep up with eight readers). They are taken from `pool`; when it
+// has none to give, submit() writes on the caller's thread. The destructor waits for every
+// write.
 class CacheWriter {
  public:
-  explicit CacheWriter(const IndexCache& cache);
+  CacheWriter(const IndexCache& cache, ThreadPool& pool);
   ~CacheWriter();
   CacheWriter(const CacheWriter&) = delete;
   CacheWriter& operator=(const CacheWriter&) = delete;
@@ -39,7 +40,8 @@ class CacheWriter {
   std::deque<std::pair<uint64_t, std::string>> queue_;
   size_t queuedBytes_ = 0;
   bool closing_ = false;
-  std::vector<std::thread> threads_;  // last: start once everything above exists
+  int writers_ = 0;          // writer tasks started
+  ThreadPool::Batch batch_;  // last: its tasks start once everything above exists
 };
 
 }  // namespace brimwell

@@ -16,10 +16,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <variant>
+
+#include "core/index/thread_pool.h"
 
 namespace brimwell {
 namespace {
@@ -101,8 +102,8 @@ void list(Folder& folder, std::vector<Folder*>& pending) {
             [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
-// Lists every folder below the roots with up to `threads` threads.
-void listAll(std::vector<Folder*> pending, unsigned threads) {
+// Lists every folder below the roots on this thread and up to `threads - 1` helpers.
+void listAll(std::vector<Folder*> pending, unsigned threads, ThreadPool* pool) {
   std::mutex mutex;
   std::condition_variable wake;
   size_t busy = 0;
@@ -124,13 +125,19 @@ void listAll(std::vector<Folder*> pending, unsigned threads) {
       wake.notify_all();
     }
   };
-  std::vector<std::jthread> pool;
-  try {
-    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
-  } catch (const std::system_error&) {
+  std::optional<ThreadPool> own;
+  if (pool == nullptr && threads > 1) pool = &own.emplace(threads - 1);
+  if (pool == nullptr) {
+    work();
+    return;
+  }
+  ThreadPool::Batch helpers(*pool);
+  for (unsigned i = 1; i < threads; ++i) {
     // Fewer helpers than asked for: the walk still completes on this thread.
+    if (!helpers.start(work)) break;
   }
   work();
+  helpers.wait();
 }
 
 // Appends the files of `folder` and its subfolders, depth first in name order.
@@ -148,7 +155,7 @@ void collect(Folder& folder, Discovery& out) {
 
 }  // namespace
 
-Discovery discover(const std::filesystem::path& home, unsigned threads) {
+Discovery discover(const std::filesystem::path& home, unsigned threads, ThreadPool* pool) {
   Discovery result;
   // The home itself may be reached through a link (a mounted or moved home folder); only
   // links inside it disqualify a root.
@@ -169,7 +176,7 @@ Discovery discover(const std::filesystem::path& home, unsigned threads) {
   }
   std::vector<Folder*> pending;
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) pending.push_back(it->get());
-  listAll(std::move(pending), std::max(1u, threads));
+  listAll(std::move(pending), std::max(1u, threads), pool);
   for (auto& root : roots) collect(*root, result);
   return result;
 }

@@ -8,6 +8,8 @@
 
 namespace brimwell {
 
+class ThreadPool;
+
 struct Discovery {
   std::vector<Input> inputs;  // root order, then name order within each directory
   int64_t skipped = 0;        // roots not walked, directories not listed, files not examined
@@ -17,8 +19,10 @@ struct Discovery {
 // A missing root is ignored; a root that is, or lies under, a symbolic link inside the home
 // is counted in `skipped` and not walked. Hidden entries are skipped with everything below
 // them, symbolic links are never followed, and only regular files named "*.jsonl" are kept.
-// Directories are listed by up to `threads` threads; the result is the same for any number.
-// Never fails: every problem shows in `skipped`.
-Discovery discover(const std::filesystem::path& home, unsigned threads = 1);
+// Directories are listed by up to `threads` threads: the calling one and helpers from `pool`
+// (without a pool, helpers started for this walk and joined before it returns). The result
+// is the same for any number. Never fails: every problem shows in `skipped`.
+Discovery discover(const std::filesystem::path& home, unsigned threads = 1,
+                   ThreadPool* pool = nullptr);
 
 }  // namespace brimwell

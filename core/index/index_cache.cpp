@@ -4,11 +4,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -45,6 +49,66 @@ std::optional<uint64_t> identityOfName(std::string_view name) {
   const auto [end, error] = std::from_chars(stem.data(), last, identity, 16);
   if (stem.empty() || error != std::errc{} || end != last) return std::nullopt;
   return identity;
+}
+
+// Whether `name` is one of the temporary files write() makes: the name fileName() gives
+// ("<lower-case hex without leading zeros>.counts"), then "." and six letters or digits
+// chosen at random, then ".tmp". Nothing else, whatever it looks like.
+bool isOwnTemporaryName(std::string_view name) {
+  constexpr std::string_view kSuffix = ".tmp";
+  constexpr size_t kRandom = 6;
+  if (!name.ends_with(kSuffix)) return false;
+  name.remove_suffix(kSuffix.size());
+  if (name.size() < kRandom + 1) return false;
+  for (const char c : name.substr(name.size() - kRandom)) {
+    const bool alphanumeric =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alphanumeric) return false;
+  }
+  name.remove_suffix(kRandom);
+  if (!name.ends_with('.')) return false;
+  name.remove_suffix(1);
+  if (!name.ends_with(kExtension)) return false;
+  name.remove_suffix(kExtension.size());
+  if (name.empty() || name.size() > 16 || (name.size() > 1 && name.front() == '0')) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Deletes the temporary file `name` of the directory `directoryFd` unless a store still
+// writes it (it holds the file locked). Only a regular file, and only the one examined.
+void removeIfAbandoned(int directoryFd, const char* name) {
+  const int fd = ::openat(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened {};
+  struct stat named {};
+  // A lock refused means a store is writing it; a file system without locks cannot tell,
+  // and a store that loses its temporary file only fails, leaving the old cache file.
+  const bool abandoned = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                         (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+  if (abandoned && ::fstatat(directoryFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+    ::unlinkat(directoryFd, name, 0);
+  }
+  ::close(fd);
+}
+
+// "<target>.<six letters or digits>.tmp", the letters different on every call.
+std::string temporaryName(const std::filesystem::path& target) {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t x = counter.fetch_add(1) + (static_cast<uint64_t>(::getpid()) << 40) +
+               static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // splitmix64, for letters that differ between processes and calls.
+  x += 0x9e3779b97f4a7c15;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111eb;
+  x ^= x >> 31;
+  constexpr std::string_view kLetters =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::string name = target.native() + ".";
+  for (int i = 0; i < 6; ++i, x /= kLetters.size()) name += kLetters[x % kLetters.size()];
+  name += ".tmp";
+  return name;
 }
 
 bool isDirectory(const char* path) {
@@ -117,36 +181,72 @@ bool IndexCache::write(uint64_t identity, std::string_view bytes) const {
   if (directory_.empty()) return false;
   try {
     const std::filesystem::path target = fileFor(identity);
-    if (publishNew(target, bytes)) return true;
-    // The temporary file ends in ".tmp", not ".counts", so that a prune (perhaps by another
-    // process sharing the directory) never takes it for a cache file. mkostemps creates it
-    // with mode 0600; a umask can only take bits away from that.
-    std::string temporary = target.native() + ".XXXXXX.tmp";
-    const int fd = ::mkostemps(temporary.data(), 4, O_CLOEXEC);
-    if (fd < 0) return false;
-    bool written = writeAll(fd, bytes);
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
+    switch (publishUnnamed(target, bytes)) {
+      case Publish::done:
+        return true;
+      case Publish::failed:
+        return false;
+      case Publish::unsupported:
+        return publishNamed(target, bytes);
+    }
     return false;
   } catch (...) {  // only allocation failures reach here
     return false;
   }
 }
 
-bool IndexCache::publishNew(const std::filesystem::path& target, std::string_view bytes) const {
+IndexCache::Publish IndexCache::publishUnnamed(const std::filesystem::path& target,
+                                               std::string_view bytes) const {
   // An unnamed file, written whole and then linked in under its name: readers see all of it
   // or nothing, a crash leaves nothing behind, and the directory is touched once instead of
   // twice (create, then rename), which matters when a first refresh stores thousands of
-  // files. Linking fails when the name exists; the caller then replaces it by renaming.
+  // files. Linking fails when the name exists: the same file is then linked in under a
+  // temporary name and renamed over the old one.
   const int fd = ::open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return Publish::unsupported;
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  const bool published = writeAll(fd, bytes) &&
-                         ::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  Publish result = Publish::unsupported;
+  if (!writeAll(fd, bytes)) {
+    result = Publish::failed;
+  } else if (::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    result = Publish::done;
+  } else if (errno == EEXIST) {
+    // Locked before it has a name, until the rename takes the name away: a prune never
+    // mistakes it for a temporary file that a killed store left behind. A kill between the
+    // link and the rename leaves one; the next prune removes it.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      const std::string temporary = temporaryName(target);
+      if (::linkat(AT_FDCWD, self, AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        result = ::rename(temporary.c_str(), target.c_str()) == 0 ? Publish::done : Publish::failed;
+        if (result == Publish::failed) ::unlink(temporary.c_str());
+        break;
+      }
+      if (errno != EEXIST) break;
+    }
+  }
   ::close(fd);
-  return published;
+  return result;
+}
+
+bool IndexCache::publishNamed(const std::filesystem::path& target, std::string_view bytes) const {
+  // Where unnamed files cannot be made: a temporary file, written, then renamed over the
+  // target. It ends in ".tmp", not ".counts", so that a prune never takes it for a cache file;
+  // mkostemps creates it with mode 0600, and a umask can only take bits away from that.
+  std::string temporary = target.native() + ".XXXXXX.tmp";
+  const int fd = ::mkostemps(temporary.data(), 4, O_CLOEXEC);
+  if (fd < 0) return false;
+  // Locked until the rename, through a second descriptor that outlives the close below (a
+  // prune that takes the file in the moment before the lock only makes this store fail).
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  bool written = writeAll(fd, bytes);
+  written = ::close(fd) == 0 && written;
+  const bool renamed = written && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!renamed) ::unlink(temporary.c_str());
+  if (lock >= 0) ::close(lock);
+  return renamed;
 }
 
 std::optional<std::unordered_set<uint64_t>> IndexCache::identities() const {
@@ -185,6 +285,7 @@ void IndexCache::prune(const std::unordered_set<uint64_t>& keep) const {
     // Decide only once the whole listing has been read: a listing that fails half-way deletes
     // nothing.
     std::vector<std::string> stale;
+    std::vector<std::string> temporary;
     bool listed = false;
     for (;;) {
       errno = 0;
@@ -195,8 +296,12 @@ void IndexCache::prune(const std::unordered_set<uint64_t>& keep) const {
       }
       const auto identity = identityOfName(entry->d_name);
       if (identity && !keep.contains(*identity)) stale.emplace_back(entry->d_name);
+      if (isOwnTemporaryName(entry->d_name)) temporary.emplace_back(entry->d_name);
     }
-    if (!listed) stale.clear();
+    if (!listed) {
+      stale.clear();
+      temporary.clear();
+    }
     for (const std::string& name : stale) {
       // Not following links: a symbolic link is not a regular file and is left alone, as are
       // directories and special files.
@@ -205,6 +310,7 @@ void IndexCache::prune(const std::unordered_set<uint64_t>& keep) const {
         ::unlinkat(fd, name.c_str(), 0);
       }
     }
+    for (const std::string& name : temporary) removeIfAbandoned(fd, name.c_str());
   } catch (...) {  // only allocation failures reach here
   }
   ::closedir(listing);

@@ -47,6 +47,7 @@ class IndexCache {
   // or the new, never a part. The new file has mode 0600. False, with the previous file (if
   // any) untouched and no temporary file left, when the state cannot be encoded (a non-finite
   // double) or the write fails. No fsync: a file torn by a crash fails to load and is rebuilt.
+  // A store killed while it replaces a file leaves a temporary file, which prune() removes.
   bool store(uint64_t identity, const FileState& state) const;
   // The second half of `store`: puts already encoded bytes in place, atomically. Safe to
   // call from several threads for different identities.
@@ -59,14 +60,20 @@ class IndexCache {
   // Deletes every regular file directly in the directory whose name is "<hex>.counts" for an
   // identity not in `keep`. Names with another extension, names whose stem is empty or not a
   // 64-bit hexadecimal number (digits, a-f, A-F, an optional leading '+'), directories and
-  // symbolic links are never touched. Does nothing when the directory cannot be listed;
-  // a failed deletion is ignored.
+  // symbolic links are never touched. Also deletes the temporary files that stores killed
+  // half-way left behind: regular files named exactly as write() names them,
+  // "<fileName(identity)>.<six letters or digits>.tmp", that no store holds locked. Does
+  // nothing when the directory cannot be listed; a failed deletion is ignored.
   void prune(const std::unordered_set<uint64_t>& keep) const;
 
  private:
-  // Writes a cache file that does not exist yet through an unnamed temporary file; false
-  // when the name exists or the file system cannot do it.
-  bool publishNew(const std::filesystem::path& target, std::string_view bytes) const;
+  enum class Publish { done, failed, unsupported };
+  // Writes a cache file through an unnamed temporary file, linked in under its name or, when
+  // the name exists, under a temporary name that is renamed over it. `unsupported` when the
+  // file system cannot make or link unnamed files.
+  Publish publishUnnamed(const std::filesystem::path& target, std::string_view bytes) const;
+  // The same through a named temporary file, for file systems without unnamed files.
+  bool publishNamed(const std::filesystem::path& target, std::string_view bytes) const;
 
   std::filesystem::path directory_;
 };

@@ -3,7 +3,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "core/index/byte_search.h"
@@ -14,19 +19,90 @@
 namespace brimwell {
 namespace {
 
-constexpr size_t kChunk = 256 << 10;          // bytes asked of the kernel per read
-constexpr size_t kKeepCapacity = 4 * kChunk;  // a buffer grown past this is given back
+constexpr size_t kChunk = SessionFileReader::kChunk;
 constexpr size_t kPadding = simdjson::SIMDJSON_PADDING;
+// The most the buffer ever holds: a line of up to kHeldLine bytes, one more read, the padding.
+constexpr size_t kBufferBytes = SessionFileReader::kHeldLine + kChunk + kPadding;
+// A decoder grown past this is given back after the file.
+constexpr size_t kKeepDecoder = 4 * kChunk;
+
+// What the raw filter looks for. Claude Code: both words; Codex: any of the three.
+constexpr std::string_view kUsage = "\"usage\"";
+constexpr std::string_view kAssistant = "\"assistant\"";
+constexpr std::array<std::string_view, 3> kCodexWords = {"\"token_count\"", "\"turn_context\"",
+                                                         "\"session_meta\""};
+// Blocks of a long line are scanned with this many bytes of the block before: one byte short
+// of the longest word, so that a word split across two blocks lies whole in the second scan.
+constexpr size_t kOverlap = [] {
+  size_t longest = std::max(kUsage.size(), kAssistant.size());
+  for (std::string_view word : kCodexWords) longest = std::max(longest, word.size());
+  return longest - 1;
+}();
 
 // Only lines that can carry what a reader looks for are decoded at all.
 bool mayCarryUsage(Provider provider, std::string_view line) {
   if (provider == Provider::claude) {
-    return containsBytes(line, "\"usage\"") && containsBytes(line, "\"assistant\"");
+    return containsBytes(line, kUsage) && containsBytes(line, kAssistant);
   }
-  return containsAny<3>(line, {"\"token_count\"", "\"turn_context\"", "\"session_meta\""});
+  return containsAny<3>(line, kCodexWords);
+}
+
+// The same filter over a line seen a block at a time: the words found so far.
+class BlockFilter {
+ public:
+  explicit BlockFilter(Provider provider) : provider_(provider) {}
+
+  // `window` is the next block with the kOverlap bytes before it (fewer at the line's start).
+  void scan(std::string_view window) {
+    if (provider_ == Provider::claude) {
+      usage_ = usage_ || containsBytes(window, kUsage);
+      assistant_ = assistant_ || containsBytes(window, kAssistant);
+    } else {
+      codex_ = codex_ || containsAny<3>(window, kCodexWords);
+    }
+  }
+  bool passes() const { return provider_ == Provider::claude ? usage_ && assistant_ : codex_; }
+
+ private:
+  Provider provider_;
+  bool usage_ = false, assistant_ = false, codex_ = false;
+};
+
+bool decodeLine(Provider provider, FileState& state, std::string_view line,
+                simdjson::dom::parser& decoder, EventPositions& index) {
+  return provider == Provider::claude ? processClaude(state, line, decoder, state.offset, index)
+                                      : processCodex(state, line, decoder, state.offset);
+}
+
+ssize_t preadAll(int fd, char* out, size_t count, int64_t filePos) {
+  ssize_t n;
+  do {
+    n = pread(fd, out, count, filePos);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+// Whether the file still has bytes at `filePos`: 1 yes, 0 no, -1 a read error.
+int hasByteAt(int fd, int64_t filePos) {
+  char probe;
+  const ssize_t n = preadAll(fd, &probe, 1, filePos);
+  return n < 0 ? -1 : n > 0 ? 1 : 0;
 }
 
 }  // namespace
+
+// How a line too long to hold ends, and whether the filter passes it.
+struct SessionFileReader::LongLine {
+  enum class Outcome {
+    found,       // the line ends with a line feed, or where the file (or the limit) ends
+    unfinished,  // no line feed before the limit and the file goes on: still being written
+    failed,      // a read error
+  };
+  Outcome outcome = Outcome::found;
+  int64_t length = 0;     // bytes, the line feed included when there is one
+  bool complete = false;  // it ends with a line feed
+  bool passes = false;
+};
 
 FileState freshState(const Input& input) {
   FileState state;
@@ -42,31 +118,69 @@ ssize_t SessionFileReader::fill(int fd, int64_t filePos, size_t count) {
     begin_ = 0;
   }
   if (buffer_.size() < end_ + count + kPadding) buffer_.resize(end_ + count + kPadding);
-  ssize_t n;
-  do {
-    n = pread(fd, buffer_.data() + end_, count, filePos);
-  } while (n < 0 && errno == EINTR);
+  const ssize_t n = preadAll(fd, buffer_.data() + end_, count, filePos);
   if (n > 0) end_ += static_cast<size_t>(n);
   return n;
 }
 
+void SessionFileReader::reserveDecoder(size_t length) {
+  length = std::max(length, simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
+  if (length <= decoder_.capacity() && length <= decoder_.doc.capacity()) return;
+  const simdjson::error_code parser = decoder_.allocate(length, decoder_.max_depth());
+  if (parser == simdjson::CAPACITY) return;  // beyond simdjson: the line fails to decode
+  if (parser != simdjson::SUCCESS || decoder_.doc.allocate(length) != simdjson::SUCCESS) {
+    throw std::bad_alloc();
+  }
+}
+
+void SessionFileReader::release() {
+  // One huge line must not pin its memory for good: neither the buffer that held it nor the
+  // decoder's tape, which is many times the size of the largest line it parsed.
+  if (buffer_.capacity() > kBufferBytes) buffer_ = std::vector<char>();
+  if (decoder_.capacity() > kKeepDecoder) decoder_ = simdjson::dom::parser();
+}
+
 std::optional<FileState> SessionFileReader::read(const Input& input,
-                                                 std::optional<FileState> previous) {
-  FileState state = previous ? std::move(*previous) : freshState(input);
+                                                 std::optional<FileState> previous,
+                                                 bool* continued) {
+  if (continued != nullptr) *continued = false;
   const FileDescriptor fd = openRegularFile(input.url);
   if (!fd.valid()) return std::nullopt;
+  try {
+    // A file rewritten in place keeps its identity; the line feed that ended the last line
+    // read is what tells it from a file that grew.
+    if (previous && previous->offset > 0) {
+      char before;
+      const ssize_t n = preadAll(fd.get(), &before, 1, previous->offset - 1);
+      if (n < 0) return std::nullopt;
+      if (n > 0 && before != '\n') previous.reset();
+    }
+    const bool continuing = previous.has_value();
+    std::optional<FileState> state =
+        readLines(fd.get(), input, continuing ? std::move(*previous) : freshState(input));
+    release();
+    if (state && continued != nullptr) *continued = continuing;
+    return state;
+  } catch (const std::bad_alloc&) {
+    // Too big for the memory there is: the file counts as not read, the refresh goes on.
+    buffer_ = std::vector<char>();
+    decoder_ = simdjson::dom::parser();
+    return std::nullopt;
+  }
+}
 
+std::optional<FileState> SessionFileReader::readLines(int fd, const Input& input, FileState state) {
   EventPositions index;
   if (input.provider == Provider::claude) {
     index.reserve(state.events.size() + 64);
     for (size_t i = 0; i < state.events.size(); ++i) index[state.events[i].key] = i;
   }
+  if (buffer_.capacity() < kBufferBytes) buffer_.reserve(kBufferBytes);
 
   const int64_t limit = input.size;
   begin_ = end_ = 0;
   int64_t filePos = state.offset;  // file position of buffer_[end_]
   bool atEnd = false;              // the file ended before `limit`
-  bool failed = false;
 
   while (state.offset < limit) {
     const char* start = buffer_.data() + begin_;
@@ -74,13 +188,43 @@ std::optional<FileState> SessionFileReader::read(const Input& input,
     const char* newline =
         available ? static_cast<const char*>(std::memchr(start, '\n', available)) : nullptr;
 
-    if (newline == nullptr && !atEnd && filePos < limit) {
-      const size_t want = static_cast<size_t>(std::min<int64_t>(limit - filePos, kChunk));
-      const ssize_t n = fill(fd.get(), filePos, std::max(want, available));
-      if (n < 0) {
-        failed = true;
+    if (newline == nullptr && !atEnd && filePos < limit && available >= kHeldLine) {
+      // Too long to hold before the filter has seen all of it.
+      const LongLine line = scanLongLine(fd, input.provider, state.offset, filePos, limit);
+      if (line.outcome == LongLine::Outcome::failed) return std::nullopt;
+      if (line.outcome == LongLine::Outcome::unfinished) break;
+      if (line.passes) {
+        // Held whole now, in memory of exactly its size: it must be validated whole.
+        const size_t length = static_cast<size_t>(line.length);
+        const auto whole = std::make_unique_for_overwrite<char[]>(length + kPadding);
+        std::memset(whole.get() + length, 0, kPadding);
+        size_t got = 0;
+        while (got < length) {
+          const ssize_t n = preadAll(fd, whole.get() + got, length - got,
+                                     state.offset + static_cast<int64_t>(got));
+          if (n < 0) return std::nullopt;
+          if (n == 0) break;
+          got += static_cast<size_t>(n);
+        }
+        if (got < length) break;  // cut short meanwhile: left for the next read
+        reserveDecoder(length);
+        if (!decodeLine(input.provider, state, {whole.get(), length}, decoder_, index)) {
+          if (!line.complete) break;
+          ++state.malformed;
+        }
+      } else if (!line.complete) {
         break;
       }
+      state.offset += line.length;
+      begin_ = end_ = 0;
+      filePos = state.offset;
+      continue;
+    }
+
+    if (newline == nullptr && !atEnd && filePos < limit) {
+      const size_t want = static_cast<size_t>(std::min<int64_t>(limit - filePos, kChunk));
+      const ssize_t n = fill(fd, filePos, want);
+      if (n < 0) return std::nullopt;
       if (n == 0) atEnd = true;
       filePos += n;
       continue;
@@ -96,16 +240,9 @@ std::optional<FileState> SessionFileReader::read(const Input& input,
       // past `limit`, this line was still being written at discovery: leave it for later.
       if (available == 0) break;
       if (!atEnd) {
-        char probe;
-        ssize_t n;
-        do {
-          n = pread(fd.get(), &probe, 1, limit);
-        } while (n < 0 && errno == EINTR);
-        if (n < 0) {
-          failed = true;
-          break;
-        }
-        if (n > 0) break;
+        const int more = hasByteAt(fd, limit);
+        if (more < 0) return std::nullopt;
+        if (more > 0) break;
       }
       length = available;
       complete = false;
@@ -114,10 +251,8 @@ std::optional<FileState> SessionFileReader::read(const Input& input,
 
     const std::string_view line(start, length);
     if (mayCarryUsage(input.provider, line)) {
-      const bool decoded = input.provider == Provider::claude
-                               ? processClaude(state, line, decoder_, state.offset, index)
-                               : processCodex(state, line, decoder_, state.offset);
-      if (!decoded) {
+      reserveDecoder(length);
+      if (!decodeLine(input.provider, state, line, decoder_, index)) {
         if (!complete) break;
         ++state.malformed;
       }
@@ -128,14 +263,54 @@ std::optional<FileState> SessionFileReader::read(const Input& input,
     begin_ += length;
   }
 
-  // One huge line must not pin its memory for good: neither the buffer that held it nor the
-  // decoder's tape, which is many times the size of the largest line it parsed.
-  if (buffer_.capacity() > kKeepCapacity) buffer_ = std::vector<char>();
-  if (decoder_.capacity() > kKeepCapacity) decoder_ = simdjson::dom::parser();
-  if (failed) return std::nullopt;
   state.size = input.size;
   state.modified = input.modified;
   return state;
+}
+
+SessionFileReader::LongLine SessionFileReader::scanLongLine(int fd, Provider provider,
+                                                            int64_t lineStart, int64_t filePos,
+                                                            int64_t limit) {
+  LongLine line;
+  BlockFilter filter(provider);
+  filter.scan({buffer_.data() + begin_, end_ - begin_});
+  for (;;) {
+    // Only the last kOverlap bytes stay; fill() moves them to the front.
+    begin_ = end_ - std::min(end_ - begin_, kOverlap);
+    if (filePos >= limit) {
+      // No line feed before the limit: unfinished when the file goes on past it.
+      const int more = hasByteAt(fd, limit);
+      if (more != 0) {
+        line.outcome = more < 0 ? LongLine::Outcome::failed : LongLine::Outcome::unfinished;
+        return line;
+      }
+      break;
+    }
+    const size_t want = static_cast<size_t>(std::min<int64_t>(limit - filePos, kChunk));
+    const ssize_t n = fill(fd, filePos, want);
+    if (n < 0) {
+      line.outcome = LongLine::Outcome::failed;
+      return line;
+    }
+    if (n == 0) break;  // the file ended before the limit
+    const char* fresh = buffer_.data() + end_ - n;
+    const auto* newline =
+        static_cast<const char*>(std::memchr(fresh, '\n', static_cast<size_t>(n)));
+    const char* stop = newline != nullptr ? newline + 1 : buffer_.data() + end_;
+    if (!filter.passes()) {
+      filter.scan({buffer_.data() + begin_, static_cast<size_t>(stop - buffer_.data()) - begin_});
+    }
+    if (newline != nullptr) {
+      filePos += newline + 1 - fresh;
+      line.complete = true;
+      break;
+    }
+    filePos += n;
+  }
+  line.length = filePos - lineStart;
+  line.passes = filter.passes();
+  begin_ = end_ = 0;
+  return line;
 }
 
 }  // namespace brimwell

@@ -14,10 +14,9 @@
 namespace brimwell {
 
 // An immutable, cheaply copied list of events: a view of the first `size` events of a list
-// the index owns. The index only ever appends past the end of a list that snapshots still
-// view (and only within its capacity, so nothing moves); everything else gets a new list.
-// Snapshots of an unchanged index therefore share one list, and a refresh that appends
-// copies nothing.
+// that it keeps alive. The index's list is a SharedEventList (shared_event_list.h), which
+// never changes an event a view holds; snapshots of an unchanged index therefore share one
+// list, and a refresh that appends copies nothing.
 class EventList {
  public:
   EventList() = default;

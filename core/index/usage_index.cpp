@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
+#include <new>
 #include <thread>
 #include <unordered_set>
 
@@ -13,12 +13,13 @@
 #include "core/index/index_cache.h"
 #include "core/index/reconcile.h"
 #include "core/index/session_file_reader.h"
+#include "core/index/thread_pool.h"
 
 namespace brimwell {
 
-// One session file's turn in a refresh. Workers fill in the results; the refreshing thread
+// One session file's turn in a refresh. Readers fill in the results; the refreshing thread
 // folds them into the index in discovery order, so the outcome never depends on which
-// worker finished first.
+// reader finished first.
 struct UsageIndex::Job {
   const Input* input = nullptr;
   const FileState* known = nullptr;  // the in-memory state at the start of the turn
@@ -29,10 +30,39 @@ struct UsageIndex::Job {
   Outcome outcome = Outcome::unchanged;
   std::optional<FileState> loaded;  // a valid state found in the cache
   std::optional<FileState> state;   // the state after a successful read
-  int64_t startOffset = 0;
-  bool forcesRebuild = false;  // the combined list must be rebuilt from all states
-  size_t newFrom = 0;          // events of the new state from here on are new
+  int64_t startOffset = 0;          // where the read began
+  bool recombines = false;          // the combined list must be built again from all states
+  size_t newFrom = 0;               // events of the new state from here on are new
   std::atomic<bool> done{false};
+};
+
+// What one refresh carries from step to step.
+struct UsageIndex::Pass {
+  // Every file's events are folded into a new combined list: the first refresh of the index,
+  // or one asked to rebuild (which has dropped every state before the pass begins).
+  bool foldsEveryFile = false;
+  bool forgotEverything = false;  // asked to rebuild
+
+  Discovery discovery;
+  double totalBytes = 1;
+  std::unordered_set<uint64_t> seen;       // identities found
+  std::vector<std::unique_ptr<Job>> jobs;  // one per identity, in discovery order
+  std::vector<Job*> reads;                 // the jobs with a file to open, largest first
+  std::atomic<size_t> nextRead{0};         // the next of `reads` for a reader to take
+
+  // The list must be built again from every state; else `appended` joins it.
+  bool recombine = false;
+  std::optional<EventCombiner> combiner;  // while every file is folded: the list so far
+  std::vector<Event> appended;            // events new to their files
+  std::optional<Plan> codexPlan;          // the newest plan of any Codex file
+  Snapshot snapshot;
+};
+
+// The reading of one pass: the readers and the cache writers they hand states to. Going away
+// waits for the readers, then for the writers: every cache file is in place afterwards.
+struct UsageIndex::Reading {
+  std::optional<CacheWriter> writer;
+  std::optional<ThreadPool::Batch> readers;  // after the writer, so that it goes first
 };
 
 namespace {
@@ -59,223 +89,272 @@ UsageIndex::UsageIndex(std::filesystem::path home, std::optional<std::filesystem
                        unsigned threads)
     : home_(std::move(home)),
       cache_(cache ? std::make_unique<IndexCache>(std::move(*cache)) : nullptr),
-      threads_(threads ? threads : std::max(1u, std::thread::hardware_concurrency())),
-      combined_(std::make_shared<std::vector<Event>>()) {}
+      threads_(threads ? threads : std::max(1u, std::thread::hardware_concurrency())) {}
 
 UsageIndex::~UsageIndex() = default;
 
-void UsageIndex::runJob(Job& job, SessionFileReader& reader, CacheWriter* writer) const {
-  const Input& input = *job.input;
-  const FileState* current = job.known;
-  if (job.loadFromCache) {
-    job.loaded = cache_->load(input.id, input.provider);
-    if (job.loaded) {
-      current = &*job.loaded;
-      job.forcesRebuild = true;
-    }
-  }
-  if (current != nullptr && sameVersion(*current, input)) return;  // unchanged
-
-  // Continue from the stored offset only when the file grew and its time did not go back;
-  // anything else means it was rewritten, and it is read from its first byte.
-  std::optional<FileState> previous;
-  if (current != nullptr && current->size < input.size && current->modified <= input.modified) {
-    previous = *current;
-  }
-  job.startOffset = previous ? previous->offset : 0;
-  const size_t prefix = previous ? previous->events.size() : 0;
-  const bool continued = previous.has_value();
-
-  auto state = reader.read(input, std::move(previous));
-  if (!state) {
-    job.outcome = Job::Outcome::failed;
-    return;
-  }
-  if (current != nullptr && !continued) {
-    job.forcesRebuild = true;
-  } else if (input.provider == Provider::claude && continued &&
-             !keepsEarlierEvents(current->events, state->events)) {
-    job.forcesRebuild = true;
-  }
-  job.newFrom = prefix;
-  if (job.storeToCache && writer != nullptr) {
-    if (auto bytes = encodeFileState(*state)) writer->submit(input.id, std::move(*bytes));
-  }
-  job.state = std::move(state);
-  job.outcome = Job::Outcome::read;
-}
-
 Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
   std::lock_guard guard(lock_);
-  Snapshot snapshot;
+  // Readers and the two cache writers at most at once; discovery's helpers come before.
+  if (!pool_) pool_ = std::make_unique<ThreadPool>(threads_ + 2);
+  Pass pass;
+  pass.forgotEverything = rebuild;
+  pass.foldsEveryFile = rebuild || !hasScanned_;
   if (rebuild) {
     files_.clear();
-    combined_ = std::make_shared<std::vector<Event>>();
+    events_.replace({});
   }
-  const bool fullScan = rebuild || !hasScanned_;
 
-  Discovery discovery = discover(home_, threads_);
-  snapshot.skipped = discovery.skipped;
-  if (cache_) cache_->createDirectory();
+  discoverFiles(pass);
+  planReads(pass);
+  {
+    Reading reading;
+    readInParallel(pass, reading);
+    foldInDiscoveryOrder(pass, progress);
+  }
+  dropVanishedAndPrune(pass);
+  reconcile(pass);
+  return attachPlans(pass);
+}
 
+// Discover: the session files under the home, in root and name order, and their bytes for
+// the progress fraction. Roots and folders that could not be walked count in `skipped`.
+void UsageIndex::discoverFiles(Pass& pass) {
+  pass.discovery = discover(home_, threads_, pool_.get());
+  pass.snapshot.skipped = pass.discovery.skipped;
   int64_t totalBytes = 0;
-  for (const Input& input : discovery.inputs) totalBytes += input.size;
-  const double total = static_cast<double>(std::max<int64_t>(totalBytes, 1));
+  for (const Input& input : pass.discovery.inputs) totalBytes += input.size;
+  pass.totalBytes = static_cast<double>(std::max<int64_t>(totalBytes, 1));
+}
 
+// Plan the reads: one job per distinct identity (a file reached twice, through a hard link,
+// is read once). A file whose state matches its size and time needs nothing; any other is
+// opened, after a look in the cache when the index has no state for it, and its new state is
+// stored. The jobs to open are ordered largest first, so that no big file is left to one
+// reader at the end.
+void UsageIndex::planReads(Pass& pass) {
+  if (cache_) cache_->createDirectory();
   // Files the index does not know yet may have a cached state; one listing of the cache
   // directory tells which, instead of a failed open for each.
   std::optional<std::unordered_set<uint64_t>> cached;
-  if (cache_ && !rebuild) {
-    const bool anyUnknown =
-        std::any_of(discovery.inputs.begin(), discovery.inputs.end(),
-                    [&](const Input& input) { return !files_.count(input.id); });
-    if (anyUnknown) cached = cache_->identities();
+  const auto& inputs = pass.discovery.inputs;
+  if (cache_ && !pass.forgotEverything &&
+      std::any_of(inputs.begin(), inputs.end(),
+                  [&](const Input& input) { return !files_.contains(input.id); })) {
+    cached = cache_->identities();
   }
 
-  // One job per distinct identity: a file reached twice (a hard link) is read once.
-  std::unordered_set<uint64_t> seen;
-  std::vector<std::unique_ptr<Job>> jobs;
-  std::vector<Job*> work;
-  jobs.reserve(discovery.inputs.size());
-  for (const Input& input : discovery.inputs) {
-    if (!seen.insert(input.id).second) continue;
+  pass.jobs.reserve(inputs.size());
+  for (const Input& input : inputs) {
+    if (!pass.seen.insert(input.id).second) continue;
     auto job = std::make_unique<Job>();
     job->input = &input;
     const auto known = files_.find(input.id);
     job->known = known != files_.end() ? &known->second : nullptr;
     const bool unchanged = job->known && sameVersion(*job->known, input);
     job->storeToCache = cache_ && !unchanged;
-    job->loadFromCache = cache_ && !rebuild && !job->known && (!cached || cached->count(input.id));
+    job->loadFromCache =
+        cache_ && !pass.forgotEverything && !job->known && (!cached || cached->contains(input.id));
     if (unchanged) {
-      job->done = true;  // unchanged: nothing to open
+      job->done = true;  // nothing to open
     } else {
-      work.push_back(job.get());
+      pass.reads.push_back(job.get());
     }
-    jobs.push_back(std::move(job));
+    pass.jobs.push_back(std::move(job));
   }
-
-  // Workers take the largest files first, so that no big file is left to one thread at the
-  // end; this thread folds finished jobs in discovery order, whatever order they finish in.
-  std::stable_sort(work.begin(), work.end(),
+  std::stable_sort(pass.reads.begin(), pass.reads.end(),
                    [](const Job* a, const Job* b) { return a->input->size > b->input->size; });
-  std::optional<CacheWriter> writer;
-  if (cache_ && !work.empty()) writer.emplace(*cache_);
-  std::atomic<size_t> next{0};
-  auto worker = [&] {
-    SessionFileReader reader;
-    for (size_t i; (i = next.fetch_add(1)) < work.size();) {
-      runJob(*work[i], reader, writer ? &*writer : nullptr);
-      work[i]->done = true;
-      work[i]->done.notify_one();
+}
+
+// Read in parallel: up to `threads_` readers from the pool take the planned reads in order
+// and hand each new state to the cache writers. With one read to do, or when the pool has no
+// thread to give, this thread does them all before returning. Either way the results are
+// taken by the fold, which waits for each in turn.
+void UsageIndex::readInParallel(Pass& pass, Reading& reading) {
+  if (pass.reads.empty()) return;
+  if (cache_) reading.writer.emplace(*cache_, *pool_);
+  CacheWriter* writer = reading.writer ? &*reading.writer : nullptr;
+  auto reader = [this, &pass, writer] {
+    SessionFileReader fileReader;
+    for (size_t i; (i = pass.nextRead.fetch_add(1)) < pass.reads.size();) {
+      Job& job = *pass.reads[i];
+      readFile(job, fileReader, writer);
+      job.done = true;
+      job.done.notify_one();
     }
   };
-  std::vector<std::jthread> pool;
-  const size_t poolSize = std::min<size_t>(threads_, work.size());
-  if (poolSize > 1) {
-    try {
-      for (size_t i = 0; i < poolSize; ++i) pool.emplace_back(worker);
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for: the ones that started share the work.
-    }
+  const size_t readers = std::min<size_t>(threads_, pass.reads.size());
+  size_t started = 0;
+  if (readers > 1) {
+    reading.readers.emplace(*pool_);
+    while (started < readers && reading.readers->start(reader)) ++started;
   }
-  if (pool.empty()) worker();
+  if (started == 0) reader();
+}
 
-  bool needsRebuild = fullScan;
-  std::vector<Event> appended;
-  // A full scan rebuilds the combined list anyway: fold each file in while the workers are
-  // still reading the others, leaving only the sort for the end.
-  std::optional<EventCombiner> combiner;
-  if (fullScan) combiner.emplace();
-  std::optional<Plan> codexPlan;
+// One file's turn: a cached state first when the job asks (one found means recombining the
+// list), then nothing more when the state matches the file. Otherwise the file is read: on
+// from the state's offset when it grew and its time did not go back (the reader still starts
+// afresh when the file was rewritten in place), from its first byte when not. A read that
+// changes events the list already holds means recombining. A failed read, an allocation
+// failure included, leaves the state as it was.
+void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writer) const {
+  try {
+    const Input& input = *job.input;
+    const FileState* current = job.known;
+    if (job.loadFromCache) {
+      job.loaded = cache_->load(input.id, input.provider);
+      if (job.loaded) {
+        current = &*job.loaded;
+        job.recombines = true;
+      }
+    }
+    if (current != nullptr && sameVersion(*current, input)) return;  // unchanged
+
+    std::optional<FileState> previous;
+    if (current != nullptr && current->size < input.size && current->modified <= input.modified) {
+      previous = *current;
+    }
+    const int64_t startOffset = previous ? previous->offset : 0;
+    const size_t prefix = previous ? previous->events.size() : 0;
+    bool continued = false;
+    auto state = reader.read(input, std::move(previous), &continued);
+    if (!state) {
+      job.outcome = Job::Outcome::failed;
+      return;
+    }
+    if (current != nullptr && !continued) {
+      job.recombines = true;
+    } else if (input.provider == Provider::claude && continued &&
+               !keepsEarlierEvents(current->events, state->events)) {
+      job.recombines = true;
+    }
+    job.startOffset = continued ? startOffset : 0;
+    job.newFrom = continued ? prefix : 0;
+    if (job.storeToCache && writer != nullptr) {
+      try {
+        if (auto bytes = encodeFileState(*state)) writer->submit(input.id, std::move(*bytes));
+      } catch (const std::bad_alloc&) {
+        // Not stored: the cache keeps the older state, which a later start reads on from.
+      }
+    }
+    job.state = std::move(state);
+    job.outcome = Job::Outcome::read;
+  } catch (const std::bad_alloc&) {
+    job.state.reset();
+    job.outcome = Job::Outcome::failed;
+  }
+}
+
+// Fold in discovery order: each job's result as soon as it is there. A state loaded from the
+// cache or read anew replaces the file's state; a failed read counts in `skipped` and keeps
+// the old one. The new events of a file read on join `appended`, until something makes the
+// pass recombine. Each state counts its malformed lines in `invalid` and offers its plan for
+// the newest Codex plan; while every file is folded, its events join the combiner, so that
+// only the sort is left for the end. Progress is reported here.
+void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
+  pass.recombine = pass.foldsEveryFile;
+  if (pass.foldsEveryFile) pass.combiner.emplace();
   int64_t doneBytes = 0;
   double lastReported = -1.0;
-  for (auto& job : jobs) {
+  for (auto& job : pass.jobs) {
     job->done.wait(false);
     const Input& input = *job->input;
     if (job->loaded) {
-      needsRebuild = true;
+      pass.recombine = true;
       files_[input.id] = std::move(*job->loaded);
     }
     if (job->outcome == Job::Outcome::failed) {
-      ++snapshot.skipped;
+      ++pass.snapshot.skipped;
     } else if (job->outcome == Job::Outcome::read) {
-      snapshot.readBytes += input.size - job->startOffset;
-      needsRebuild = needsRebuild || job->forcesRebuild;
+      pass.snapshot.readBytes += input.size - job->startOffset;
+      pass.recombine = pass.recombine || job->recombines;
       const FileState& state = files_[input.id] = std::move(*job->state);
       job->state.reset();
-      if (!needsRebuild) {
-        appended.insert(appended.end(), state.events.begin() + static_cast<ptrdiff_t>(job->newFrom),
-                        state.events.end());
+      if (!pass.recombine) {
+        pass.appended.insert(pass.appended.end(),
+                             state.events.begin() + static_cast<ptrdiff_t>(job->newFrom),
+                             state.events.end());
       }
     }
     if (const auto it = files_.find(input.id); it != files_.end()) {
-      if (combiner) combiner->add(it->second.events);
-      snapshot.invalid += it->second.malformed;
+      if (pass.combiner) pass.combiner->add(it->second.events);
+      pass.snapshot.invalid += it->second.malformed;
       const auto& plan = it->second.plan;
-      const Instant newest = codexPlan ? codexPlan->observed : Instant::distantPast();
-      if (plan && newest < plan->observed) codexPlan = plan;
+      const Instant newest = pass.codexPlan ? pass.codexPlan->observed : Instant::distantPast();
+      if (plan && newest < plan->observed) pass.codexPlan = plan;
     }
     doneBytes += input.size;
-    const double fraction = static_cast<double>(doneBytes) / total;
+    const double fraction = static_cast<double>(doneBytes) / pass.totalBytes;
     if (fraction - lastReported >= 0.03) {
       lastReported = fraction;
       if (progress) progress(fraction);
     }
   }
-  pool.clear();
-  writer.reset();  // every cache file is in place before the refresh returns
+}
 
-  // States of files that are gone.
-  bool removed = false;
-  for (auto it = files_.begin(); it != files_.end();) {
-    if (seen.count(it->first)) {
-      ++it;
+// Drop vanished files and prune: states of files not found are forgotten, which means
+// recombining. The cache forgets them too (and loses temporary files left behind), but only
+// after a pass that skipped nothing, since a skipped folder's files were not found either,
+// and only when the pass covered every file or dropped some.
+void UsageIndex::dropVanishedAndPrune(Pass& pass) {
+  const size_t before = files_.size();
+  std::erase_if(files_, [&](const auto& entry) { return !pass.seen.contains(entry.first); });
+  const bool dropped = files_.size() != before;
+  pass.recombine = pass.recombine || dropped;
+  if ((pass.foldsEveryFile || dropped) && pass.snapshot.skipped == 0 && cache_) {
+    cache_->prune(pass.seen);
+  }
+  hasScanned_ = true;
+}
+
+// Reconcile: bring the combined list up to date. When the pass recombines, it is built again
+// from every state (the combiner has it already when every file was folded); otherwise the
+// new events join it: after its end (in place when it has room, see SharedEventList) when
+// none is earlier than its last event, merged into a new list when some are, and by
+// recombining after all when a key repeats. Every change is a new revision.
+void UsageIndex::reconcile(Pass& pass) {
+  if (!pass.recombine && !pass.appended.empty()) {
+    auto sorted = prepareAppend(events_.events(), std::move(pass.appended));
+    if (!sorted) {
+      pass.recombine = true;
+    } else if (appendsAtEnd(events_.events(), *sorted)) {
+      events_.append(std::move(*sorted));
+      ++revision_;
     } else {
-      it = files_.erase(it);
-      removed = true;
+      events_.replace(mergeEvents(events_.events(), *sorted));
+      ++revision_;
     }
   }
-  needsRebuild = needsRebuild || removed;
-  if ((fullScan || removed) && snapshot.skipped == 0 && cache_) cache_->prune(seen);
-  hasScanned_ = true;
-
-  // Every state's events, in discovery order, for a full rebuild of the combined list.
-  auto everyFile = [&] {
+  if (!pass.recombine) return;
+  if (pass.combiner) {
+    events_.replace(std::move(*pass.combiner).finish());
+  } else {
+    // Every state's events, in discovery order.
     std::vector<const std::vector<Event>*> order;
-    order.reserve(jobs.size());
-    for (const auto& job : jobs) {
+    order.reserve(pass.jobs.size());
+    for (const auto& job : pass.jobs) {
       if (const auto it = files_.find(job->input->id); it != files_.end()) {
         order.push_back(&it->second.events);
       }
     }
-    return order;
-  };
-  if (!needsRebuild && !appended.empty()) {
-    auto sorted = prepareAppend(*combined_, std::move(appended));
-    if (!sorted) {
-      needsRebuild = true;
-    } else if (appendsAtEnd(*combined_, *sorted) &&
-               combined_->capacity() - combined_->size() >= sorted->size()) {
-      // Snapshots view only the events before the old end, and nothing moves.
-      combined_->insert(combined_->end(), std::make_move_iterator(sorted->begin()),
-                        std::make_move_iterator(sorted->end()));
-      ++revision_;
-    } else {
-      combined_ = std::make_shared<std::vector<Event>>(mergeEvents(*combined_, *sorted));
-      ++revision_;
-    }
+    events_.replace(combineEvents(order));
   }
-  if (needsRebuild) {
-    combined_ = std::make_shared<std::vector<Event>>(combiner ? std::move(*combiner).finish()
-                                                              : combineEvents(everyFile()));
-    ++revision_;
-  }
+  ++revision_;
+}
 
+// Attach plans: the snapshot gets the Claude Code plan of the status file (read again only
+// when it changed, or on a rebuild), the newest Codex plan, the counters and a view of the
+// list that later refreshes never change.
+Snapshot UsageIndex::attachPlans(Pass& pass) {
+  Snapshot snapshot = std::move(pass.snapshot);
   snapshot.revision = revision_;
-  if (auto plan = claudePlan_.load(home_, rebuild)) snapshot.plans.set(Provider::claude, *plan);
-  if (codexPlan) snapshot.plans.set(Provider::codex, std::move(*codexPlan));
-  snapshot.files = static_cast<int64_t>(seen.size());
-  snapshot.events = EventList(combined_, combined_->size());
+  if (auto plan = claudePlan_.load(home_, pass.forgotEverything)) {
+    snapshot.plans.set(Provider::claude, *plan);
+  }
+  if (pass.codexPlan) snapshot.plans.set(Provider::codex, std::move(*pass.codexPlan));
+  snapshot.files = static_cast<int64_t>(pass.seen.size());
+  snapshot.events = events_.view();
   snapshot.date = Instant::now();
   return snapshot;
 }

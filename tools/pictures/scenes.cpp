@@ -8,11 +8,14 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTest>
 
 #include "app/menu/view_services.h"
+#include "app/state/export_job.h"
 #include "app/state/store.h"
 #include "core/index/usage_index.h"
 #include "tools/pictures/scene_renderer.h"
@@ -85,6 +88,63 @@ struct Fixture {
   std::unique_ptr<QQmlEngine> engine;
 };
 
+// The settings sheet centred on a dimmed window background, with room for its shadow.
+constexpr QSize kSettingsSize(570, 646);
+QByteArray settingsScene() {
+  return "import Brimwell\nimport QtQuick\n"
+         "Rectangle {\n"
+         "  gradient: Gradient {\n"
+         "    GradientStop { position: 0; color: Palette.surface }\n"
+         "    GradientStop { position: 1; color: Palette.lowerSurface }\n"
+         "  }\n"
+         "  Rectangle { anchors.fill: parent; color: \"black\"; opacity: 0.22 }\n"
+         "  Preferences { objectName: \"sheet\"; anchors.centerIn: parent }\n"
+         "}\n";
+}
+
+// A dashboard view laid out at the dashboard's content width (622 points) inside its 32-point
+// margins, on the window's surface.
+QByteArray onSurface(const QByteArray& view) {
+  return "import Brimwell\nimport QtQuick\nRectangle {\ncolor: Palette.surface\n"
+         "implicitWidth: 686\nimplicitHeight: content.implicitHeight + 32\n" +
+         view + " {\nid: content\nobjectName: \"content\"\nx: 32\ny: 16\nwidth: 622\n}\n}";
+}
+
+// Popover content as it opens over the window: on the surface, with the popover's hairline.
+QByteArray asPopover(const QByteArray& view, const QByteArray& properties = {},
+                     const QByteArray& presenters = {}) {
+  return "import Brimwell\nimport QtQuick\nRectangle {\ncolor: Palette.surface\n"
+         "implicitWidth: content.implicitWidth + 48\nimplicitHeight: content.implicitHeight + "
+         "48\n" +
+         presenters + view + " {\nid: content\nx: 24\ny: 24\n" + properties +
+         "\n"
+         "Rectangle { anchors.fill: parent; radius: 12; color: \"transparent\"; "
+         "border.width: 0.5; border.color: Palette.rule }\n}\n}";
+}
+
+// The dashboard's period, provider filter and measure, as a scene wants them.
+void showPeriod(Store& store, int days, bool cost = false,
+                std::optional<Provider> filter = std::nullopt) {
+  store.setDays(days);
+  store.setCost(cost);
+  store.select(filter);
+}
+
+QObject* presenterOf(QObject* root, const QString& name = QStringLiteral("content")) {
+  QObject* content = root->findChild<QObject*>(name);
+  return content ? content->property("presenter").value<QObject*>() : nullptr;
+}
+
+// The dashboard window's content as a person sees it: the header with the title and the
+// window's buttons over the dashboard, at the window's size.
+constexpr QSize kWindowContent(788, 650);
+constexpr QSize kCompactWindowContent(686, 560);
+const QByteArray kWindowScene =
+    "import Brimwell\nimport QtQuick\nColumn {\n"
+    "  WindowHeader { width: parent.width }\n"
+    "  Dashboard { width: parent.width; height: parent.height - 46 }\n"
+    "}\n";
+
 bool draw(QQmlEngine& engine, const Scene& scene, const std::filesystem::path& out) {
   QString error;
   const QImage image = render(engine, scene, &error);
@@ -134,6 +194,19 @@ bool drawAll(const Setup& setup, const std::filesystem::path& out) {
        "import Brimwell\nimport QtQuick\nRectangle { color: Palette.surface\n"
        "Quotas { x: 32; y: 8; width: parent.width - 64 } }",
        QSize(686, 112)},
+      // The settings sheet as it stands over the dashboard window, which it dims.
+      {"settings.png", settingsScene(), kSettingsSize},
+      // Turning "Open at login" on where the autostart folder cannot be made: a regular file
+      // takes its place in the tool's own configuration folder.
+      {"settings-login-error.png", settingsScene(), kSettingsSize,
+       [config = setup.scratch + QStringLiteral("/config")](QObject* root) {
+         QDir().mkpath(config);
+         QFile blocker(config + QStringLiteral("/autostart"));
+         if (!QFileInfo(blocker.fileName()).isDir()) blocker.open(QIODevice::WriteOnly);
+         QObject* sheet = root->findChild<QObject*>(QStringLiteral("sheet"));
+         QObject* presenter = sheet->property("presenter").value<QObject*>();
+         QMetaObject::invokeMethod(presenter, "requestOpenAtLogin", Q_ARG(bool, true));
+       }},
       // Last: it changes the store's menu period.
       {"quick-menu-week.png",
        "import Brimwell\nQuickMenu {}",
@@ -144,6 +217,73 @@ bool drawAll(const Setup& setup, const std::filesystem::path& out) {
        }},
   };
   for (const Scene& scene : scenes) ok &= draw(*fixture.engine, scene, out);
+
+  Store& store = *fixture.store;
+  const QByteArray activity = onSurface("Activity");
+  const std::vector<Scene> dashboard = {
+      {"activity-week.png", activity, {}, [&](QObject*) { showPeriod(store, 7); }},
+      {"activity-day.png", activity, {}, [&](QObject*) { showPeriod(store, 1); }},
+      {"activity-quarter-cost.png", activity, {}, [&](QObject*) { showPeriod(store, 90, true); }},
+      {"activity-hover.png",
+       activity,
+       {},
+       [&](QObject* root) {
+         showPeriod(store, 7);
+         presenterOf(root)->setProperty("hover", 4);
+       }},
+      {"activity-codex.png",
+       activity,
+       {},
+       [&](QObject*) { showPeriod(store, 30, false, Provider::codex); }},
+      {"model-list.png",
+       onSurface("ModelList"),
+       {},
+       [&](QObject* root) {
+         showPeriod(store, 30);
+         QMetaObject::invokeMethod(presenterOf(root), "toggle", Q_ARG(int, 0));
+       }},
+      {"breakdown.png",
+       asPopover("Breakdown", "totals: period.breakdown",
+                 "ActivityPresenter { id: period; store: Store }\n"),
+       {},
+       [&](QObject*) { showPeriod(store, 30); }},
+      {"price-note.png", asPopover("PriceNote")},
+  };
+  for (const Scene& scene : dashboard) ok &= draw(*fixture.engine, scene, out);
+
+  const std::vector<Scene> window = {
+      {"dashboard.png", kWindowScene, kWindowContent, [&](QObject*) { showPeriod(store, 7); }},
+      {"dashboard-1day.png", kWindowScene, kWindowContent, [&](QObject*) { showPeriod(store, 1); }},
+      {"dashboard-90days-cost.png", kWindowScene, kWindowContent,
+       [&](QObject*) { showPeriod(store, 90, true); }},
+      {"dashboard-hover.png", kWindowScene, kWindowContent,
+       [&](QObject* root) {
+         showPeriod(store, 7);
+         presenterOf(root, QStringLiteral("activity"))->setProperty("hover", 4);
+       }},
+      {"dashboard-filter-codex.png", kWindowScene, kWindowContent,
+       [&](QObject*) { showPeriod(store, 30, false, Provider::codex); }},
+      {"dashboard-compact.png", kWindowScene, kCompactWindowContent,
+       [&](QObject*) { showPeriod(store, 7); }},
+      {"export-failed.png", kWindowScene, kWindowContent,
+       [&](QObject*) {
+         showPeriod(store, 7);
+         store.setFailure(QString::fromUtf8(kExportFailure));
+       }},
+  };
+  for (const Scene& scene : window) ok &= draw(*fixture.engine, scene, out);
+  store.setFailure({});
+  showPeriod(store, 7);
+
+  // A home without any session logs.
+  Setup empty = setup;
+  empty.home = std::filesystem::path(QFile::encodeName(setup.scratch).toStdString()) / "empty-home";
+  std::filesystem::create_directories(empty.home);
+  Fixture nothing(empty, QStringLiteral("empty"));
+  nothing.store->refresh(false);
+  ok &= QTest::qWaitFor([&] { return !nothing.store->loading(); }, 60'000);
+  ok &= draw(*nothing.engine, {"activity-empty-home.png", activity}, out);
+  ok &= draw(*nothing.engine, {"dashboard-empty.png", kWindowScene, kWindowContent}, out);
   return ok;
 }
 

@@ -50,6 +50,24 @@ TEST_F(DashboardFrameTest, LayoutFollowsTheVisibleHeight) {
   }
 }
 
+TEST(DashboardRevealTest, ScrollsAsLittleAsItCan) {
+  struct Case {
+    const char* what;
+    double contentY, top, bottom, expected;
+  };
+  const Case cases[] = {
+      {"already in view", 100, 150, 300, 100},
+      {"below the view: its bottom at the bottom", 0, 450, 520, 120},
+      {"above the view: its top at the top", 300, 120, 200, 120},
+      {"taller than the view: its top at the top", 0, 100, 700, 100},
+      {"partly below", 0, 380, 420, 20},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DashboardPresenter::scrollToReveal(c.contentY, 400, c.top, c.bottom), c.expected)
+        << c.what;
+  }
+}
+
 TEST_F(DashboardFrameTest, FirstLoadThenTheSections) {
   EXPECT_FALSE(frame.hasSnapshot());
   EXPECT_FALSE(frame.hasModels());

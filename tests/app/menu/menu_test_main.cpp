@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
   // Also when CTest lists the tests, which it does without the tests' environment.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
+  // CTest lists the tests outside the tests' own HOME and XDG folders: no application then,
+  // so nothing the toolkit reads or caches touches the real ones.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   QGuiApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 // The pieces every view shares: meter geometry, palette, symbols, limit texts, bar outlines.
 #include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
 #include <QIcon>
 #include <QSettings>
 #include <QSignalSpy>
@@ -8,6 +9,7 @@
 #include "app/menu/bar_path.h"
 #include "app/menu/meter_geometry.h"
 #include "app/menu/palette.h"
+#include "app/menu/row_list_model.h"
 #include "app/menu/symbol_table.h"
 #include "app/state/limit_text.h"
 #include "app/state/store.h"
@@ -43,6 +45,42 @@ TEST(MeterGeometryTest, FillAndMarkerAreClamped) {
   EXPECT_EQ(changed.count(), 3);
   meter.setMarker(2);
   EXPECT_EQ(changed.count(), 3) << "no signal without a change";
+}
+
+class NumberRows : public RowListModel {
+ public:
+  NumberRows() : RowListModel({"number", "name"}) {}
+  using RowListModel::setRows;
+};
+
+TEST(RowListModelTest, ReportsChangedRowsAndGrowsOrShrinksAtTheEnd) {
+  NumberRows rows;
+  QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+  QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+
+  rows.setRows({{1, "one"}, {2, "two"}});
+  EXPECT_EQ(inserted.count(), 1);
+  rows.setRows({{1, "one"}, {2, "deux"}, {3, "three"}, {4, "four"}});
+  ASSERT_EQ(changed.count(), 1) << "only the row that changed";
+  EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+  EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Qt::UserRole + 2}) << "only its name";
+  ASSERT_EQ(inserted.count(), 2);
+  EXPECT_EQ(inserted[1][1].toInt(), 2);
+  EXPECT_EQ(inserted[1][2].toInt(), 3);
+
+  rows.setRows({{9, "nine"}});
+  ASSERT_EQ(removed.count(), 1);
+  EXPECT_EQ(removed[0][1].toInt(), 1);
+  EXPECT_EQ(removed[0][2].toInt(), 3);
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(rows.rowCount(), 1);
+  EXPECT_EQ(rows.value(0, "name"), "nine");
+  rows.setRows({});
+  EXPECT_EQ(rows.rowCount(), 0);
+  EXPECT_EQ(reset.count(), 0) << "delegates of unchanged rows stay";
 }
 
 TEST(PaletteTest, ResolvesTheAppearanceAndFollowsItsChanges) {

@@ -6,24 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/shell/scripted_login_item.h"
+
 namespace brimwell {
 namespace {
 
-// A login item service that succeeds or fails as told and reports the status it is given.
-class ScriptedLoginItem : public LoginItemService {
- public:
-  ScriptedLoginItem(bool succeeds, LoginItemStatus after) : m_succeeds(succeeds), m_after(after) {}
-  bool setEnabled(bool enabled) override {
-    requests.push_back(enabled);
-    return m_succeeds;
-  }
-  LoginItemStatus status() const override { return m_after; }
-  std::vector<bool> requests;
-
- private:
-  bool m_succeeds;
-  LoginItemStatus m_after;
-};
+using testing::ScriptedLoginItem;
 
 const QString kFailed =
     QString::fromUtf16(u"Couldn’t update the autostart entry on this computer.");

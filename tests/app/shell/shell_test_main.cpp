@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
   // default, must not reach the machine's.
   setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/brimwell-test-system-bus", 1);
   ::testing::InitGoogleTest(&argc, argv);
+  // CTest lists the tests outside the tests' own HOME and XDG folders: no application then,
+  // so nothing the toolkit reads or caches touches the real ones.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "core/index/cache_codec.h"
 #include "core/index/usage_index.h"
 #include "tests/core/readers/reader_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/temp_home.h"
 
@@ -75,6 +78,82 @@ inline std::string cacheProblems(const std::filesystem::path& directory) {
     if (!decodeFileState(bytes)) problems += "torn: " + name + "\n";
   }
   return problems;
+}
+
+// What one refresh in a child process reported.
+struct Counts {
+  int64_t files = 0, skipped = 0, invalid = 0, readBytes = 0;
+  std::vector<Event> events;
+};
+
+inline Counts countsOf(const Snapshot& snapshot) {
+  return {snapshot.files, snapshot.skipped, snapshot.invalid, snapshot.readBytes,
+          eventsOf(snapshot)};
+}
+
+// What a child process saw: its refreshes in order, and its look at the cache directory.
+struct ChildReport {
+  std::string skip;  // why the child could not set the case up; empty when it ran
+  std::vector<Counts> runs;
+  std::string cacheProblems;
+  int64_t cacheFiles = 0;  // "*.counts" entries in the cache directory at the end
+};
+
+// Runs `body` in a forked child (runInChild) and returns its report. `body` returns why the
+// case cannot be set up here, or nothing once it has run. A child that does not end normally
+// (killed by a signal, say) is a test failure.
+inline ChildReport inChild(const std::function<std::optional<std::string>(ChildReport&)>& body) {
+  const ChildResult child = runInChild([&] {
+    ChildReport report;
+    std::ostringstream out;
+    if (const auto why = body(report)) {
+      out << "skip\n" << *why;
+    } else {
+      out << "ran " << report.runs.size() << " " << report.cacheFiles << "\n";
+      for (const Counts& run : report.runs) {
+        FileState carrier;
+        carrier.events = run.events;
+        const std::string events = encodeFileState(carrier).value_or("");
+        out << run.files << " " << run.skipped << " " << run.invalid << " " << run.readBytes << " "
+            << events.size() << "\n"
+            << events;
+      }
+      out << report.cacheProblems;
+    }
+    return out.str();
+  });
+  ChildReport report;
+  if (!child.exitedNormally()) {
+    ADD_FAILURE() << "the child process failed (status " << child.status << ")";
+    return report;
+  }
+  std::istringstream in(child.output);
+  std::string word;
+  in >> word;
+  if (word == "skip") {
+    in.ignore(1);
+    std::getline(in, report.skip);
+    return report;
+  }
+  size_t runs = 0;
+  in >> runs >> report.cacheFiles;
+  for (size_t i = 0; i < runs; ++i) {
+    Counts run;
+    size_t length = 0;
+    in >> run.files >> run.skipped >> run.invalid >> run.readBytes >> length;
+    in.ignore(1);
+    std::string events(length, '\0');
+    in.read(events.data(), static_cast<std::streamsize>(length));
+    const auto carrier = decodeFileState(events);
+    EXPECT_TRUE(carrier) << "the child's events did not come through";
+    if (carrier) run.events = carrier->events;
+    report.runs.push_back(std::move(run));
+  }
+  report.cacheProblems.assign(std::istreambuf_iterator<char>(in), {});
+  if (!report.cacheProblems.empty() && report.cacheProblems[0] == '\n') {
+    report.cacheProblems.erase(0, 1);
+  }
+  return report;
 }
 
 // A test with a home holding the two clean sessions, and their events from a cold refresh of

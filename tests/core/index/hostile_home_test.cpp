@@ -5,7 +5,6 @@
 // Cases that need another user, their own mounts or a file size limit run in a forked child,
 // so that nothing changes for this process; a case the machine cannot set up is skipped.
 #include <fcntl.h>
-#include <grp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -26,145 +25,23 @@
 #include "core/index/input.h"
 #include "core/index/session_file_reader.h"
 #include "tests/core/index/hostile_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace brimwell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::becomeUnprivileged;
+using testing::ChildReport;
 using testing::claudeLine;
 using testing::codexMetaLine;
 using testing::codexTokenLine;
+using testing::Counts;
+using testing::countsOf;
+using testing::inChild;
 using testing::TempHome;
 
 constexpr const char* kTime = "2026-12-10T12:00:00.000Z";
-
-// What one refresh in a child process reported.
-struct Counts {
-  int64_t files = 0, skipped = 0, invalid = 0, readBytes = 0;
-  std::vector<Event> events;
-};
-
-Counts countsOf(const Snapshot& snapshot) {
-  return {snapshot.files, snapshot.skipped, snapshot.invalid, snapshot.readBytes,
-          testing::eventsOf(snapshot)};
-}
-
-// What a child process saw: its refreshes in order, and its look at the cache directory.
-struct ChildReport {
-  std::string skip;  // why the child could not set the case up; empty when it ran
-  std::vector<Counts> runs;
-  std::string cacheProblems;
-  int64_t cacheFiles = 0;  // "*.counts" entries in the cache directory at the end
-};
-
-// Runs `body` in a forked child and returns its report. `body` returns why the case cannot be
-// set up here, or nothing once it has run. The child leaves with _exit, so that nothing of
-// this process (the temporary homes above all) is torn down twice.
-ChildReport inChild(const std::function<std::optional<std::string>(ChildReport&)>& body) {
-  int channel[2];
-  if (pipe(channel) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
-    return {};
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(channel[0]);
-    ChildReport report;
-    std::ostringstream out;
-    if (const auto why = body(report)) {
-      out << "skip\n" << *why;
-    } else {
-      out << "ran " << report.runs.size() << " " << report.cacheFiles << "\n";
-      for (const Counts& run : report.runs) {
-        FileState carrier;
-        carrier.events = run.events;
-        const std::string events = encodeFileState(carrier).value_or("");
-        out << run.files << " " << run.skipped << " " << run.invalid << " " << run.readBytes << " "
-            << events.size() << "\n"
-            << events;
-      }
-      out << report.cacheProblems;
-    }
-    const std::string bytes = out.str();
-    for (size_t done = 0; done < bytes.size();) {
-      const ssize_t n = write(channel[1], bytes.data() + done, bytes.size() - done);
-      if (n <= 0) _exit(3);
-      done += static_cast<size_t>(n);
-    }
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string bytes;
-  char chunk[4096];
-  for (ssize_t n; (n = read(channel[0], chunk, sizeof chunk)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    bytes.append(chunk, static_cast<size_t>(n));
-  }
-  close(channel[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ChildReport report;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    ADD_FAILURE() << "the child process failed (status " << status << ")";
-    return report;
-  }
-  std::istringstream in(bytes);
-  std::string word;
-  in >> word;
-  if (word == "skip") {
-    in.ignore(1);
-    std::getline(in, report.skip);
-    return report;
-  }
-  size_t runs = 0;
-  in >> runs >> report.cacheFiles;
-  for (size_t i = 0; i < runs; ++i) {
-    Counts run;
-    size_t length = 0;
-    in >> run.files >> run.skipped >> run.invalid >> run.readBytes >> length;
-    in.ignore(1);
-    std::string events(length, '\0');
-    in.read(events.data(), static_cast<std::streamsize>(length));
-    const auto carrier = decodeFileState(events);
-    EXPECT_TRUE(carrier) << "the child's events did not come through";
-    if (carrier) run.events = carrier->events;
-    report.runs.push_back(std::move(run));
-  }
-  report.cacheProblems.assign(std::istreambuf_iterator<char>(in), {});
-  if (!report.cacheProblems.empty() && report.cacheProblems[0] == '\n') {
-    report.cacheProblems.erase(0, 1);
-  }
-  return report;
-}
-
-// In a child running as root: hands `tree` to an unprivileged user and becomes that user, so
-// that permission bits bind. Elsewhere checks that they bind already. Why not, when they can't.
-std::optional<std::string> becomeUnprivileged(const fs::path& tree) {
-  if (geteuid() == 0) {
-    constexpr uid_t kNobody = 65534;
-    std::error_code error;
-    if (lchown(tree.c_str(), kNobody, kNobody) != 0) return "cannot hand the home to nobody";
-    for (auto it = fs::recursive_directory_iterator(tree, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-      if (lchown(it->path().c_str(), kNobody, kNobody) != 0) return "cannot hand a file to nobody";
-    }
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-      return "cannot become the user nobody";
-    }
-    if (access(tree.c_str(), R_OK | W_OK | X_OK) != 0) {
-      return "nobody cannot reach the temporary directory";
-    }
-  }
-  const fs::path probe = tree / "permission-probe";
-  std::ofstream(probe) << "x";
-  chmod(probe.c_str(), 0);
-  const int fd = open(probe.c_str(), O_RDONLY);
-  if (fd >= 0) close(fd);
-  unlink(probe.c_str());
-  if (fd >= 0) return "permission bits do not bind this user";
-  return std::nullopt;
-}
 
 // In a child: mounts of its own, which vanish with it. Why not, when the machine refuses.
 std::optional<std::string> ownMounts() {
@@ -411,6 +288,30 @@ TEST_F(HostileHomeTest, CacheEntriesOfOtherKindsAreLeftAlone) {
   EXPECT_TRUE(fs::is_directory(home.cache() / "deadbeef.counts"));
   EXPECT_TRUE(fs::is_symlink(home.cache() / "feed.counts"));
   EXPECT_EQ(testing::cacheProblems(home.cache()), "");
+}
+
+// A store killed while it replaces a cache file leaves its temporary file behind (54 of them
+// after 213 kills in a hostile run, and nothing removed them). The next refresh that prunes
+// removes exactly those; names that only look like them stay.
+TEST_F(HostileHomeTest, TemporaryFilesOfKilledStoresAreRemovedByThePrune) {
+  UsageIndex(home.path(), home.cache()).refresh(false);
+  const std::string cacheFile =
+      IndexCache::fileName(Input::of(home / testing::kCleanClaude, Provider::claude)->id);
+  const std::string vanished = IndexCache::fileName(0x5eed);  // a session file long gone
+  const std::vector<std::string> leftBehind = {cacheFile + ".a1B2c3.tmp", cacheFile + ".ZZZZZZ.tmp",
+                                               vanished + ".000000.tmp"};
+  const std::vector<std::string> alike = {cacheFile + ".tmp", cacheFile + ".a1B2c.tmp",
+                                          "notes.a1B2c3.tmp", "0" + cacheFile + ".a1B2c3.tmp"};
+  for (const std::string& name : leftBehind) home.write("cache/" + name, R"({"offset":12,"si)");
+  for (const std::string& name : alike) home.write("cache/" + name, "keep");
+
+  const Snapshot snapshot = UsageIndex(home.path(), home.cache()).refresh(false);
+  expectCleanOnly(snapshot);
+  for (const std::string& name : leftBehind) EXPECT_FALSE(fs::exists(home.cache() / name)) << name;
+  for (const std::string& name : alike) EXPECT_TRUE(fs::exists(home.cache() / name)) << name;
+  for (const std::string& name : alike) fs::remove(home.cache() / name);
+  EXPECT_EQ(testing::cacheProblems(home.cache()), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.cache()), {}), 2);
 }
 
 TEST_F(HostileHomeTest, FileSizeLimitKeepsTheOldCacheFilesWhole) {

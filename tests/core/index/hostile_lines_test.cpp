@@ -1,8 +1,11 @@
 // Hostile bytes in session logs: huge, deeply nested, binary and broken lines, odd numbers and
 // repeated keys, and a file cut short while it is read.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,11 +19,14 @@
 namespace brimwell {
 namespace {
 
+using testing::ChildReport;
 using testing::claudeLine;
 using testing::codexContextLine;
 using testing::codexMetaLine;
 using testing::codexTokenLine;
+using testing::countsOf;
 using testing::HostileHomeFixture;
+using testing::inChild;
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
@@ -119,7 +125,9 @@ class HostileLinesTest : public HostileHomeFixture {
  protected:
   // Checks that the clean sessions' events are all there, unchanged, and returns the others.
   std::vector<Event> extraEvents(const Snapshot& snapshot) {
-    std::vector<Event> events = testing::eventsOf(snapshot);
+    return extraEvents(testing::eventsOf(snapshot));
+  }
+  std::vector<Event> extraEvents(std::vector<Event> events) {
     std::vector<uint64_t> cleanKeys;
     for (const Event& expected : cleanEvents) {
       cleanKeys.push_back(expected.key);
@@ -202,6 +210,95 @@ TEST_F(HostileLinesTest, LineOf200MegabytesIsReadWhole) {
               extras[1].tokens == Tokens(3, 0, 0, 0, 4, 0));
   EXPECT_EQ(index.refresh(false).readBytes, 0);
   EXPECT_EQ(testing::cacheProblems(home.cache()), "");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Writes `head`, then `hole` bytes that take no room on disk (they read as NUL bytes), then
+// `tail`: a line of any length in a sparse file.
+void writeSparse(const std::filesystem::path& file, const std::string& head, int64_t hole,
+                 const std::string& tail) {
+  std::filesystem::create_directories(file.parent_path());
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+  const off_t end = static_cast<off_t>(head.size()) + hole;
+  ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), end), static_cast<ssize_t>(tail.size()));
+  close(fd);
+}
+
+// In a child: the address space limited to what the process maps now plus `headroom` bytes,
+// so that an allocation beyond that fails at once. Why not, when the limit cannot be set.
+std::optional<std::string> limitAddressSpace(int64_t headroom) {
+  std::ifstream status("/proc/self/status");
+  int64_t mappedKiB = -1;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmSize:")) std::istringstream(line.substr(7)) >> mappedKiB;
+  }
+  if (mappedKiB < 0) return "cannot tell the address space in use";
+  const rlim_t limit = static_cast<rlim_t>(mappedKiB * 1024 + headroom);
+  const rlimit value{limit, limit};
+  if (setrlimit(RLIMIT_AS, &value) != 0) return "cannot limit the address space";
+  return std::nullopt;
+}
+
+constexpr int64_t kMiB = int64_t{1} << 20;
+
+// A line that passes the filter must be held whole; when there is no memory for it, that
+// file counts as skipped and the refresh goes on (it used to end the process: std::bad_alloc
+// escaped a reader thread). The line is unterminated, 512 MiB long, and takes no disk space.
+TEST_F(HostileLinesTest, LineTooBigForTheMemoryThereIsSkipsOnlyItsFile) {
+  if (kAddressSanitizer) GTEST_SKIP() << "RLIMIT_AS cannot work with AddressSanitizer";
+  writeSparse(home / ".claude/projects/huge/sparse.jsonl",
+              R"({"type":"assistant","message":{"usage":{"input_tokens":1},"content":")",
+              512 * kMiB, "\"}}");
+  const ChildReport report = inChild([&](ChildReport& out) -> std::optional<std::string> {
+    if (auto why = limitAddressSpace(256 * kMiB)) return why;
+    UsageIndex index(home.path(), home.cache(), 2);
+    out.runs.push_back(countsOf(index.refresh(false)));
+    out.cacheProblems = testing::cacheProblems(home.cache());
+    return std::nullopt;
+  });
+  if (!report.skip.empty()) GTEST_SKIP() << report.skip;
+  ASSERT_EQ(report.runs.size(), 1u);
+  EXPECT_EQ(report.runs[0].files, 3);
+  EXPECT_EQ(report.runs[0].skipped, 1);
+  EXPECT_EQ(report.runs[0].invalid, 0);
+  testing::expectSameEvents(report.runs[0].events, cleanEvents);
+  EXPECT_EQ(report.cacheProblems, "");
+}
+
+// A line the filter rejects is scanned in blocks and never held whole: a 512 MiB user line
+// (sparse) is read past in a process that could not hold half of it, and the response after
+// it counts.
+TEST_F(HostileLinesTest, LineTheFilterRejectsIsNeverHeldWhole) {
+  if (kAddressSanitizer) GTEST_SKIP() << "RLIMIT_AS cannot work with AddressSanitizer";
+  writeSparse(home / ".claude/projects/huge/sparse.jsonl",
+              R"({"type":"user","message":{"role":"user","content":")", 512 * kMiB,
+              "\"}}\n" + claudeLine("after-sparse", kTime, 6, 6));
+  const ChildReport report = inChild([&](ChildReport& out) -> std::optional<std::string> {
+    if (auto why = limitAddressSpace(256 * kMiB)) return why;
+    UsageIndex index(home.path(), home.cache(), 2);
+    out.runs.push_back(countsOf(index.refresh(false)));
+    return std::nullopt;
+  });
+  if (!report.skip.empty()) GTEST_SKIP() << report.skip;
+  ASSERT_EQ(report.runs.size(), 1u);
+  EXPECT_EQ(report.runs[0].skipped, 0);
+  EXPECT_EQ(report.runs[0].invalid, 0);
+  const std::vector<Event> extras = extraEvents(report.runs[0].events);
+  ASSERT_EQ(extras.size(), 1u);
+  EXPECT_EQ(extras[0].tokens.input, 6);
 }
 
 // Three responses; a tool (or a person) cuts the file after discovery, before the read.

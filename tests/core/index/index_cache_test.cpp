@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "core/index/cache_codec.h"
+#include "tests/support/child_process.h"
 
 namespace brimwell {
 namespace {
@@ -167,13 +169,21 @@ TEST_F(IndexCacheTest, FailedStoreKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(encoded(*cache.load(1, Provider::claude)), before);
 }
 
+// Permission bits do not bind root, so the store runs in a child that gives up root first.
 TEST_F(IndexCacheTest, StoreIntoAReadOnlyDirectoryFails) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   const IndexCache cache(root_ / "locked");
-  ASSERT_TRUE(cache.createDirectory());
-  ::chmod(cache.directory().c_str(), 0500);
-  EXPECT_FALSE(cache.store(1, claudeState()));
-  ::chmod(cache.directory().c_str(), 0700);
+  const testing::ChildResult child = testing::runInChild([&]() -> std::string {
+    if (const auto why = testing::becomeUnprivileged(root_)) return "skip " + *why;
+    if (!cache.createDirectory()) return "cannot create the directory";
+    ::chmod(cache.directory().c_str(), 0500);
+    const bool stored = cache.store(1, claudeState());
+    ::chmod(cache.directory().c_str(), 0700);
+    if (stored) return "the store succeeded";
+    return entries(cache.directory()).empty() ? "" : "the store left a file behind";
+  });
+  ASSERT_TRUE(child.exitedNormally()) << "status " << child.status;
+  if (child.output.starts_with("skip ")) GTEST_SKIP() << child.output.substr(5);
+  EXPECT_EQ(child.output, "");
   EXPECT_TRUE(entries(cache.directory()).empty());
 }
 
@@ -278,6 +288,60 @@ TEST_F(IndexCacheTest, PruneDeletesOnlyUnkeptCacheFiles) {
   EXPECT_EQ(entries(root_ / "e.counts"), std::set<std::string>{"f.counts"});
 
   IndexCache(root_ / "missing").prune({});  // nothing to list, nothing happens
+}
+
+// A store killed while it replaces a cache file leaves its temporary file behind; a prune
+// removes exactly those, and only when no store holds them.
+TEST_F(IndexCacheTest, PruneRemovesTemporaryFilesThatStoresLeftBehind) {
+  const IndexCache cache(root_);
+  ASSERT_TRUE(cache.store(0xab, claudeState()));
+  const char* abandoned[] = {
+      "ab.counts.Xy12Z9.tmp",                // a kept identity's: still abandoned
+      "0.counts.000000.tmp",                 // identity 0
+      "ffffffffffffffff.counts.zzzzzz.tmp",  // the largest identity
+      "cd.counts.AAAAAA.tmp",                // an identity without a cache file
+  };
+  const char* others[] = {
+      "ab.counts.tmp",                        // no random part
+      "ab.counts.Xy12Z.tmp",                  // five random characters
+      "ab.counts.Xy12Z99.tmp",                // seven
+      "ab.counts.Xy-2Z9.tmp",                 // not a letter or digit
+      "AB.counts.Xy12Z9.tmp",                 // upper-case hex: not a name we make
+      "0ab.counts.Xy12Z9.tmp",                // a leading zero: neither
+      "+ab.counts.Xy12Z9.tmp",                // nor a sign
+      "10000000000000000.counts.Xy12Z9.tmp",  // beyond 64 bits
+      "xyz.counts.Xy12Z9.tmp",                // not hex
+      ".counts.Xy12Z9.tmp",                   // no identity
+      "ab.counts.Xy12Z9.tmp.tmp",
+      "ab.counts.Xy12Z9.TMP",
+      "ab.json.Xy12Z9.tmp",
+      "ab.counts.Xy12Z9",
+      "notes.tmp",
+  };
+  for (const char* name : abandoned) writeFile(root_ / name, "{\"offset\":");
+  for (const char* name : others) writeFile(root_ / name, "{}");
+  // Named as ours, but not a regular file: a folder and a link are never ours to delete.
+  fs::create_directory(root_ / "ee.counts.Folder.tmp");
+  writeFile(root_ / "target", "{}");
+  fs::create_symlink(root_ / "target", root_ / "ef.counts.Linked.tmp");
+  // One that a store in another process is writing right now: it holds the lock.
+  writeFile(root_ / "ac.counts.InUse1.tmp", "{");
+  const int inUse = ::open((root_ / "ac.counts.InUse1.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(inUse, 0);
+  ASSERT_EQ(::flock(inUse, LOCK_EX | LOCK_NB), 0);
+
+  cache.prune({0xab});
+  ::close(inUse);
+
+  std::set<std::string> expected(std::begin(others), std::end(others));
+  expected.insert({"ab.counts", "ee.counts.Folder.tmp", "target", "ef.counts.Linked.tmp",
+                   "ac.counts.InUse1.tmp"});
+  EXPECT_EQ(entries(root_), expected);
+
+  // Once its store is gone, it is left behind like the others.
+  cache.prune({0xab});
+  expected.erase("ac.counts.InUse1.tmp");
+  EXPECT_EQ(entries(root_), expected);
 }
 
 TEST_F(IndexCacheTest, PruneWithEverythingKeptDeletesNothing) {

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/index/input.h"
+#include "core/index/thread_pool.h"
+#include "tests/core/readers/reader_fixture.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/threads.h"
 
 namespace brimwell {
 namespace {
@@ -162,6 +166,103 @@ TEST_F(UsageIndexTest, ReplacedOrShrunkFilesAreReadFromTheStart) {
   EXPECT_EQ(snapshot.readBytes, static_cast<int64_t>(shorter.size()));
   ASSERT_EQ(snapshot.events.size(), 2u);
   EXPECT_EQ(snapshot.events[1].tokens.input, 1);
+}
+
+// An editor (or a tool starting over) truncates the file and writes it again, longer than
+// before: same identity, later time, and the old offset now falls inside a line.
+TEST_F(UsageIndexTest, FileRewrittenInPlacePastItsOldSizeIsReadFromTheStart) {
+  const std::string old = claudeLine("m1", "2026-12-10T10:00:01.000Z", 10, 5);
+  const auto file = home.write(kClaudeFile, old);
+  UsageIndex index(home.path(), home.cache());
+  index.refresh(false);
+  const uint64_t identity = Input::of(file, Provider::claude)->id;
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+  const std::string rewritten =
+      claudeLine("n1-" + std::string(200, 'x'), "2026-12-10T11:00:00.000Z", 30, 3,
+                 "claude-opus-4-7", "assistant") +
+      claudeLine("n2", "2026-12-10T11:05:00.000Z", 40, 4);
+  ASSERT_GT(rewritten.size(), old.size());
+  // The old offset falls inside the first line, and what follows it there would pass the
+  // filter: read on from the offset, it would count as a malformed line.
+  ASSERT_NE(rewritten[old.size() - 1], '\n');
+  const std::string rest = rewritten.substr(old.size(), rewritten.find('\n') - old.size());
+  ASSERT_NE(rest.find("\"usage\""), std::string::npos);
+  ASSERT_NE(rest.find("\"assistant\""), std::string::npos);
+  home.write(kClaudeFile, rewritten);  // truncates and writes: the same inode
+  const timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  ASSERT_EQ(Input::of(file, Provider::claude)->id, identity);
+  const std::vector<Event> expected = [&] {
+    const Snapshot cold = UsageIndex(home.path(), std::nullopt).refresh(false);
+    return std::vector<Event>(cold.events.begin(), cold.events.end());
+  }();
+  ASSERT_EQ(expected.size(), 2u);
+
+  // A new index starting from the cache, and the index that read the old content.
+  for (const bool warm : {true, false}) {
+    SCOPED_TRACE(warm ? "warm start" : "same index");
+    const Snapshot snapshot =
+        warm ? UsageIndex(home.path(), home.cache()).refresh(false) : index.refresh(false);
+    EXPECT_EQ(snapshot.invalid, 0);
+    EXPECT_EQ(snapshot.skipped, 0);
+    testing::expectSameEvents({snapshot.events.begin(), snapshot.events.end()}, expected);
+    if (warm) {
+      EXPECT_EQ(snapshot.readBytes, static_cast<int64_t>(rewritten.size()));
+    }
+  }
+}
+
+// Growing files keep being read on from their offsets, the check costs them nothing.
+TEST_F(UsageIndexTest, FileThatOnlyGrewIsReadOnFromItsOffset) {
+  writeBothTools();
+  UsageIndex index(home.path(), home.cache());
+  index.refresh(false);
+  const std::string more = claudeLine("m3", "2026-12-10T11:00:00.000Z", 30, 9);
+  const std::string codexMore = codexTokenLine("2026-12-10T09:40:00.000Z", 250, 30, 150, 20);
+  home.append(kClaudeFile, more);
+  home.append(kCodexFile, codexMore);
+  const Snapshot snapshot = index.refresh(false);
+  EXPECT_EQ(snapshot.readBytes, static_cast<int64_t>(more.size() + codexMore.size()));
+  EXPECT_EQ(snapshot.events.size(), 5u);
+  EXPECT_EQ(snapshot.invalid, 0);
+}
+
+// The index keeps its threads between refreshes: once a refresh has needed them, a refresh
+// of an unchanged home, or of one response appended, starts none. (The first refresh leaves
+// at least three: two cache writers and a reader run at once, and an unchanged refresh asks
+// for three discovery helpers with four threads.)
+TEST_F(UsageIndexTest, RefreshesAfterTheFirstStartNoThread) {
+  writeBothTools();
+  for (int i = 0; i < 6; ++i) {
+    home.write(".claude/projects/more/s" + std::to_string(i) + ".jsonl",
+               claudeLine("x" + std::to_string(i), "2026-12-10T10:00:00.000Z", i, i));
+  }
+  UsageIndex index(home.path(), home.cache(), 4);
+  const Snapshot first = index.refresh(false);
+  ASSERT_EQ(first.files, 8);
+  const uint64_t started = ThreadPool::threadsStarted();
+  EXPECT_GT(started, 0u);
+
+  EXPECT_EQ(index.refresh(false).readBytes, 0);
+  EXPECT_EQ(ThreadPool::threadsStarted(), started) << "an unchanged refresh started a thread";
+
+  home.append(kClaudeFile, claudeLine("m3", "2026-12-10T11:00:00.000Z", 30, 9));
+  EXPECT_GT(index.refresh(false).readBytes, 0);
+  EXPECT_EQ(ThreadPool::threadsStarted(), started) << "an appending refresh started a thread";
+}
+
+TEST_F(UsageIndexTest, ThreadsLiveWithTheIndexAndEndWithIt) {
+  writeBothTools();
+  const size_t before = testing::settledThreadCount();
+  {
+    UsageIndex index(home.path(), home.cache(), 4);
+    EXPECT_EQ(testing::threadCount(), before);  // none before the first refresh
+    index.refresh(false);
+    EXPECT_GT(testing::threadCount(), before);  // kept for the next refresh
+  }
+  EXPECT_TRUE(testing::threadCountFallsTo(before));
 }
 
 TEST_F(UsageIndexTest, HardLinkedFileIsReadOnce) {

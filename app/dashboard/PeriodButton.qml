@@ -1,0 +1,74 @@
+// The period's dates under the activity headline; a click opens the period's token breakdown.
+import Brimwell
+import QtQuick
+import QtQuick.Controls.Basic
+
+AbstractButton {
+    id: control
+
+    required property ActivityPresenter presenter
+
+    objectName: "breakdownButton"
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight
+    enabled: presenter.breakdownEnabled
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: presenter.periodRange
+    Accessible.description: "Show token breakdown for this period"
+    Accessible.onPressAction: control.clicked()
+    ToolTip.visible: hovered && !breakdown.visible
+    ToolTip.delay: 700
+    ToolTip.text: "Show token breakdown for this period"
+
+    onClicked: presenter.composition = true
+
+    contentItem: Row {
+        id: label
+        spacing: 5
+        Text {
+            text: control.presenter.periodRange
+            font.pixelSize: 13
+            color: Palette.muted
+        }
+        Symbol {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 13
+            height: 13
+            name: "info.circle"
+            color: Palette.muted
+        }
+    }
+
+    states: State {
+        when: !control.enabled
+        PropertyChanges { control.opacity: 0.4 }
+    }
+
+    Popup {
+        id: breakdown
+        objectName: "breakdownPopover"
+        // Below the button, its trailing edge under the button's.
+        x: control.width - width
+        y: control.height + 6
+        padding: 0
+        visible: control.presenter.composition
+        focus: true
+        onClosed: control.presenter.composition = false
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        background: Rectangle {
+            radius: 12
+            color: "transparent"
+            border.width: 0.5
+            border.color: Palette.rule
+        }
+        // Made when it opens: its many texts would otherwise follow every change of period.
+        contentItem: Loader {
+            active: breakdown.visible
+            sourceComponent: Breakdown {
+                totals: control.presenter.breakdown
+            }
+        }
+    }
+}

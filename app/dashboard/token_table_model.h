@@ -1,0 +1,51 @@
+// A token table: the counts of each kind of token with their share of the total.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+
+#include "app/menu/row_list_model.h"
+#include "core/model/tokens.h"
+
+namespace brimwell {
+
+// The rows "Uncached input", "Cache reads", "Short cache writes", "Long cache writes" (only
+// when there are any) and "Output", each with its grouped count and its share of the total
+// ("<1%", ">99%", "42%"); then, as properties, the reasoning inside the output (a caption line
+// shown only when there is some) and the total, whose share is 100% (0% for an empty table).
+class TokenTableModel : public RowListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool reasoningShown READ reasoningShown NOTIFY changed)
+  Q_PROPERTY(QString reasoning READ reasoning NOTIFY changed)
+  Q_PROPERTY(QString total READ total NOTIFY changed)
+  Q_PROPERTY(QString totalShare READ totalShare NOTIFY changed)
+
+ public:
+  enum Role { TitleRole = Qt::UserRole + 1, ValueRole, ShareRole };
+  Q_ENUM(Role)
+
+  explicit TokenTableModel(QObject* parent = nullptr);
+
+  void setTokens(const Tokens& tokens);
+
+  bool reasoningShown() const { return m_state.reasoningShown; }
+  QString reasoning() const { return m_state.reasoning; }
+  QString total() const { return m_state.total; }
+  QString totalShare() const { return m_state.totalShare; }
+
+ signals:
+  void changed();
+
+ private:
+  struct State {
+    bool reasoningShown = false;
+    QString reasoning;
+    QString total;
+    QString totalShare;
+    friend bool operator==(const State&, const State&) = default;
+  };
+  State m_state;
+};
+
+}  // namespace brimwell

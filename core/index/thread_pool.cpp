@@ -1,0 +1,95 @@
+// A pool of lazily started threads that never queues a task behind a busy thread.
+#include "core/index/thread_pool.h"
+
+#include <atomic>
+#include <new>
+#include <system_error>
+
+namespace brimwell {
+namespace {
+
+std::atomic<uint64_t> startedThreads{0};
+
+}  // namespace
+
+ThreadPool::ThreadPool(size_t maxThreads) : maxThreads_(maxThreads) {}
+
+ThreadPool::~ThreadPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+uint64_t ThreadPool::threadsStarted() { return startedThreads.load(); }
+
+bool ThreadPool::hand(Task task) {
+  std::lock_guard lock(mutex_);
+  if (idle_ > 0) {
+    --idle_;
+    handed_.push_back(std::move(task));
+    // Every idle thread wakes, so that each handed task finds a thread of its own even when
+    // one of them is slow to get back to waiting.
+    wake_.notify_all();
+    return true;
+  }
+  if (threads_.size() >= maxThreads_) return false;
+  try {
+    threads_.emplace_back([this, task = std::move(task)]() mutable { work(std::move(task)); });
+  } catch (const std::system_error&) {
+    return false;  // the system has no thread to spare
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ++startedThreads;
+  return true;
+}
+
+void ThreadPool::work(Task first) {
+  Task task = std::move(first);
+  for (;;) {
+    task.run();
+    Batch* batch = task.batch;
+    task = {};
+    {
+      // Idle before the batch hears of it: a caller that waited for the batch and starts the
+      // next task finds this thread idle, instead of starting another.
+      std::lock_guard lock(mutex_);
+      ++idle_;
+    }
+    batch->finishOne();  // the batch may be gone from here on
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return !handed_.empty() || stopping_; });
+    if (handed_.empty()) return;
+    task = std::move(handed_.front());
+    handed_.pop_front();
+  }
+}
+
+bool ThreadPool::Batch::start(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    ++running_;
+  }
+  if (pool_.hand(Task{std::move(task), this})) return true;
+  std::lock_guard lock(mutex_);
+  --running_;
+  return false;
+}
+
+void ThreadPool::Batch::wait() {
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [&] { return running_ == 0; });
+}
+
+void ThreadPool::Batch::finishOne() {
+  // Notified under the lock: once the waiter sees zero it may destroy the batch, and by then
+  // this thread has let go of it.
+  std::lock_guard lock(mutex_);
+  --running_;
+  finished_.notify_all();
+}
+
+}  // namespace brimwell
