@@ -209,6 +209,31 @@ click_icon() {
   last_click_ms="$(desktop_now_ms)"
 }
 
+# Method calls the panel made on the item, as the bus monitor logged them.
+item_calls() { grep -c 'member=\(Activate\|SecondaryActivate\|ContextMenu\)' \
+  "$BRIMWELL_DESKTOP_SESSION/logs/bus.log" || true; }
+
+# The first click on a new icon. A panel that has only just drawn the item may not pass a click
+# on yet (on a busy machine, xfce4-panel was seen to drop one); that is the panel's start, not
+# the application, so when the panel sent nothing the click is made again, up to twice. A click
+# the item received and that opened nothing fails at once.
+first_click_on_icon() {
+  local attempt calls
+  for attempt in 1 2 3; do
+    calls="$(item_calls)"
+    click_icon
+    if desktop_wait 10 "the popover to open (first click)" brimwell_window "$app" popover \
+      >/dev/null; then
+      wait_popover_open "first click on the icon"
+      return
+    fi
+    [ "$kind" = panel ] && [ "$(item_calls)" = "$calls" ] ||
+      fail "the first click on the icon did not open the popover"
+    echo "   the panel passed no call on to the item; clicking again"
+  done
+  fail "the panel passed none of three clicks on to the item"
+}
+
 # Activates the dashboard window of $app and waits until it has the keyboard.
 focus_dashboard() {
   dashboard="$(brimwell_window "$app" dashboard)" || fail "no dashboard window to focus"
@@ -270,8 +295,7 @@ desktop_wait 60 "the dashboard window" brimwell_window "$app" dashboard >/dev/nu
 find_icon
 
 step "a click on the icon opens the popover under it"
-click_icon
-wait_popover_open "click on the icon"
+first_click_on_icon
 check_popover_placement
 desktop_screenshot "popover-$kind"
 
