@@ -15,6 +15,7 @@
 #include "app/shell/app_controller.h"
 #include "app/shell/display_platform.h"
 #include "app/shell/single_instance.h"
+#include "app/shell/termination_signal.h"
 #include "app/verify.h"
 
 Q_IMPORT_QML_PLUGIN(BrimwellPlugin)
@@ -41,6 +42,11 @@ int runInterface(int argc, char** argv) {
   brimwell::SingleInstance instance;
   if (instance.claim() == brimwell::SingleInstance::Role::secondary) return 0;
 
+  // Logging out ends the session's programs with SIGTERM: quit the usual way, so that the
+  // settings and the window's place are written first.
+  brimwell::TerminationSignal termination;
+  QObject::connect(&termination, &brimwell::TerminationSignal::received, &application,
+                   &QCoreApplication::quit);
   brimwell::AppController controller;
   QObject::connect(&instance, &brimwell::SingleInstance::presentRequested, &controller,
                    &brimwell::AppController::present);

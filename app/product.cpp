@@ -5,11 +5,13 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "app/state/deferred_settings.h"
+
 namespace brimwell {
 
 std::unique_ptr<QSettings> openPreferences() {
-  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                     QLatin1String(productID));
+  return std::make_unique<DeferredSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                            QLatin1String(productID));
 }
 
 std::filesystem::path indexCacheDirectory() {

@@ -33,6 +33,7 @@
 
 #include "app/dashboard/activity_presenter.h"
 #include "app/menu/view_services.h"
+#include "app/state/deferred_settings.h"
 #include "app/state/store.h"
 #include "core/index/usage_index.h"
 
@@ -61,8 +62,9 @@ Rectangle {
 // The activity section and the model list over a store that has read the home once.
 struct Dashboard {
   explicit Dashboard(const std::filesystem::path& home) {
-    settings =
-        std::make_unique<QSettings>(folder.filePath("preferences.ini"), QSettings::IniFormat);
+    // As the application keeps them: written a moment after a change, not before its frame.
+    settings = std::make_unique<DeferredSettings>(folder.filePath("preferences.ini"),
+                                                  QSettings::IniFormat);
     const auto index = std::make_shared<UsageIndex>(
         home, std::filesystem::path(QFile::encodeName(folder.filePath("index")).toStdString()));
     StoreEnvironment environment;

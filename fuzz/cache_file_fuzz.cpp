@@ -1,17 +1,23 @@
 // Fuzzes the decoding of an index cache file and the check a loaded state must pass.
 //
 // Whatever decodes must encode again, and the encoded form must be a fixed point: decoding it
-// gives back the same state, which the load check judges as it judged the original.
+// gives back the same state, which the load check judges as it judged the original. Whatever
+// both this decoder and the earlier one (Boost.JSON's) accept, they must read alike.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
+#include "tests/support/boost_cache_decoder.h"
 
 using namespace brimwell;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::optional<FileState> state = decodeFileState(text);
+  const std::optional<FileState> earlier = testing::decodeFileStateWithBoost(text);
+  if (state && earlier) {
+    fuzz::check(fuzz::sameState(*state, *earlier), "the two decoders read a text differently");
+  }
   if (!state) return 0;
   const bool claude = state->isValid(Provider::claude);
   const bool codex = state->isValid(Provider::codex);

@@ -89,10 +89,11 @@ inline std::string encoded(const FileState& state) {
 // and the state is held to every other rule.
 inline bool passesLoadCheck(const FileState& state, Provider provider) {
   if (state.isValid(provider)) return true;
-  const auto setAside = [](std::string& model) {
-    const std::string again = cleanModel(model);
-    if (again != model && model.size() == again.size() + 9 && model.starts_with(again)) {
-      model = "unknown";
+  const auto setAside = [](ModelName& model) {
+    const std::string again = cleanModel(model.view());
+    if (again != model.view() && model.view().size() == again.size() + 9 &&
+        model.view().starts_with(again)) {
+      model = ModelName();
     }
   };
   FileState rest = state;

@@ -1,14 +1,16 @@
-// Encoding and decoding of cached reader states through Boost.JSON's typed conversions.
+// Encoding cached reader states through Boost.JSON's typed conversions, decoding them with
+// simdjson.
 #include "core/index/cache_codec.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include <simdjson.h>
 #include <boost/json.hpp>
-
-#include "core/index/exact_json.h"
 
 namespace brimwell {
 
@@ -23,138 +25,8 @@ static void tag_invoke(json::value_from_tag, json::value& v, const WindowLimit& 
 static void tag_invoke(json::value_from_tag, json::value& v, const Plan& plan);
 static void tag_invoke(json::value_from_tag, json::value& v, const CodexCounts& counts);
 static void tag_invoke(json::value_from_tag, json::value& v, const FileState& state);
-static json::result<Tokens> tag_invoke(json::try_value_to_tag<Tokens>, const json::value& v);
-static json::result<Event> tag_invoke(json::try_value_to_tag<Event>, const json::value& v);
-static json::result<WindowLimit> tag_invoke(json::try_value_to_tag<WindowLimit>,
-                                            const json::value& v);
-static json::result<Plan> tag_invoke(json::try_value_to_tag<Plan>, const json::value& v);
-static json::result<CodexCounts> tag_invoke(json::try_value_to_tag<CodexCounts>,
-                                            const json::value& v);
-static json::result<FileState> tag_invoke(json::try_value_to_tag<FileState>, const json::value& v);
 
 namespace {
-
-// One JSON value into one field; an error when the JSON type does not fit the field.
-
-// Integers are written as JSON integers, so a double here (even 5.0) is not ours.
-json::error_code convert(const json::value& v, int64_t& out) {
-  if (const int64_t* i = v.if_int64()) {
-    out = *i;
-    return {};
-  }
-  if (const uint64_t* u = v.if_uint64(); u && *u <= static_cast<uint64_t>(INT64_MAX)) {
-    out = static_cast<int64_t>(*u);
-    return {};
-  }
-  return v.is_number() ? json::error::not_exact : json::error::not_number;
-}
-
-// Identities use all 64 bits; the parser keeps those above INT64_MAX as uint64.
-json::error_code convert(const json::value& v, uint64_t& out) {
-  if (const uint64_t* u = v.if_uint64()) {
-    out = *u;
-    return {};
-  }
-  if (const int64_t* i = v.if_int64(); i && *i >= 0) {
-    out = static_cast<uint64_t>(*i);
-    return {};
-  }
-  return v.is_number() ? json::error::not_exact : json::error::not_number;
-}
-
-json::error_code convert(const json::value& v, double& out) {
-  switch (v.kind()) {
-    case json::kind::double_:
-      out = v.get_double();
-      return {};
-    case json::kind::int64:
-      out = static_cast<double>(v.get_int64());
-      return {};
-    case json::kind::uint64:
-      out = static_cast<double>(v.get_uint64());
-      return {};
-    default:
-      return json::error::not_number;
-  }
-}
-
-json::error_code convert(const json::value& v, Instant& out) { return convert(v, out.seconds); }
-
-json::error_code convert(const json::value& v, std::string& out) {
-  const json::string* s = v.if_string();
-  if (!s) return json::error::not_string;
-  out.assign(s->data(), s->size());
-  return {};
-}
-
-json::error_code convert(const json::value& v, Provider& out) {
-  const json::string* s = v.if_string();
-  if (!s) return json::error::not_string;
-  const auto provider = providerFromRaw(std::string_view(s->data(), s->size()));
-  if (!provider) return json::error::unknown_name;
-  out = *provider;
-  return {};
-}
-
-// A nested record, through its own conversion.
-template <class T>
-json::error_code convert(const json::value& v, T& out) {
-  auto result = json::try_value_to<T>(v);
-  if (!result) return result.error();
-  out = std::move(*result);
-  return {};
-}
-
-template <class T>
-json::error_code convert(const json::value& v, std::vector<T>& out) {
-  const json::array* items = v.if_array();
-  if (!items) return json::error::not_array;
-  out.clear();
-  out.reserve(items->size());
-  for (const json::value& item : *items) {
-    if (json::error_code error = convert(item, out.emplace_back())) return error;
-  }
-  return {};
-}
-
-// Reads the keys of one JSON object into fields. After the first failure (not an object, a
-// required key missing, a value of the wrong type) every further read does nothing, and
-// `finish` turns the failure into the record's result.
-class Fields {
- public:
-  explicit Fields(const json::value& v) : object_(v.if_object()) {
-    if (!object_) error_ = json::error::not_object;
-  }
-
-  template <class T>
-  void required(std::string_view key, T& out) {
-    if (error_) return;
-    const json::value* v = object_->if_contains(key);
-    error_ = v ? convert(*v, out) : json::error_code(json::error::not_found);
-  }
-
-  // Absent or null leaves `out` empty.
-  template <class T>
-  void optional(std::string_view key, std::optional<T>& out) {
-    if (error_) return;
-    const json::value* v = object_->if_contains(key);
-    if (!v || v->is_null()) {
-      out.reset();
-      return;
-    }
-    error_ = convert(*v, out.emplace());
-  }
-
-  template <class T>
-  json::result<T> finish(T&& record) const {
-    if (error_) return {boost::system::in_place_error, error_};
-    return {boost::system::in_place_value, std::forward<T>(record)};
-  }
-
- private:
-  const json::object* object_;
-  json::error_code error_;
-};
 
 json::string_view text(std::string_view s) { return {s.data(), s.size()}; }
 
@@ -239,79 +111,6 @@ static void tag_invoke(json::value_from_tag, json::value& v, const FileState& st
   o.emplace("malformed", state.malformed);
 }
 
-static json::result<Tokens> tag_invoke(json::try_value_to_tag<Tokens>, const json::value& v) {
-  Tokens tokens;  // fields set as stored: no reasoning <= output clamp here
-  Fields f(v);
-  f.required("input", tokens.input);
-  f.required("read", tokens.read);
-  f.required("write", tokens.write);
-  f.required("longWrite", tokens.longWrite);
-  f.required("output", tokens.output);
-  f.required("reasoning", tokens.reasoning);
-  return f.finish(std::move(tokens));
-}
-
-static json::result<Event> tag_invoke(json::try_value_to_tag<Event>, const json::value& v) {
-  Event event;
-  Fields f(v);
-  f.required("key", event.key);
-  f.required("time", event.time);
-  f.required("model", event.model);
-  f.required("provider", event.provider);
-  f.required("tokens", event.tokens);
-  return f.finish(std::move(event));
-}
-
-static json::result<WindowLimit> tag_invoke(json::try_value_to_tag<WindowLimit>,
-                                            const json::value& v) {
-  WindowLimit window;  // kept as stored; the bounds are the load check's business
-  Fields f(v);
-  f.required("minutes", window.minutes);
-  f.required("used", window.used);
-  f.required("reset", window.reset);
-  f.optional("title", window.title);
-  return f.finish(std::move(window));
-}
-
-static json::result<Plan> tag_invoke(json::try_value_to_tag<Plan>, const json::value& v) {
-  Plan plan;
-  Fields f(v);
-  f.optional("name", plan.name);
-  f.required("observed", plan.observed);
-  f.required("windows", plan.windows);
-  return f.finish(std::move(plan));
-}
-
-static json::result<CodexCounts> tag_invoke(json::try_value_to_tag<CodexCounts>,
-                                            const json::value& v) {
-  CodexCounts counts;
-  Fields f(v);
-  f.required("prompt", counts.prompt);
-  f.required("read", counts.read);
-  f.required("write", counts.write);
-  f.required("output", counts.output);
-  f.required("think", counts.think);
-  f.required("total", counts.total);
-  return f.finish(std::move(counts));
-}
-
-static json::result<FileState> tag_invoke(json::try_value_to_tag<FileState>, const json::value& v) {
-  FileState state;
-  Fields f(v);
-  f.optional("readerVersion", state.readerVersion);
-  f.required("offset", state.offset);
-  f.required("size", state.size);
-  f.required("modified", state.modified);
-  f.required("session", state.session);
-  f.required("currentModel", state.currentModel);
-  f.optional("previous", state.previous);
-  f.optional("last", state.last);
-  f.optional("plan", state.plan);
-  f.required("events", state.events);
-  f.required("malformed", state.malformed);
-  return f.finish(std::move(state));
-}
-
 std::optional<std::string> encodeFileState(const FileState& state) {
   if (!allFinite(state)) return std::nullopt;
   try {
@@ -323,14 +122,223 @@ std::optional<std::string> encodeFileState(const FileState& state) {
   }
 }
 
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+// Reads the records of a decoded state, field by field. After the first failure (a value of
+// the wrong JSON type, a required key missing) every further read does nothing and the
+// decode fails.
+class StateReader {
+ public:
+  bool failed() const { return failed_; }
+
+  // One value into one field; a failure when the JSON type does not fit the field.
+
+  // Integers are written as JSON integers, so a double here (even 5.0) is not ours.
+  void value(element v, int64_t& out) {
+    if (v.type() == element_type::INT64) {
+      out = int64_t(v);
+    } else if (v.type() == element_type::UINT64 && uint64_t(v) <= uint64_t(INT64_MAX)) {
+      out = static_cast<int64_t>(uint64_t(v));
+    } else {
+      failed_ = true;
+    }
+  }
+  // Identities use all 64 bits; the parser keeps those above INT64_MAX as uint64.
+  void value(element v, uint64_t& out) {
+    if (v.type() == element_type::UINT64) {
+      out = uint64_t(v);
+    } else if (v.type() == element_type::INT64 && int64_t(v) >= 0) {
+      out = static_cast<uint64_t>(int64_t(v));
+    } else {
+      failed_ = true;
+    }
+  }
+  void value(element v, double& out) {
+    switch (v.type()) {
+      case element_type::DOUBLE:
+        out = double(v);
+        break;
+      case element_type::INT64:
+        out = static_cast<double>(int64_t(v));
+        break;
+      case element_type::UINT64:
+        out = static_cast<double>(uint64_t(v));
+        break;
+      default:
+        failed_ = true;
+    }
+  }
+  void value(element v, Instant& out) { value(v, out.seconds); }
+  void value(element v, std::string& out) {
+    if (v.type() == element_type::STRING) {
+      out.assign(std::string_view(v));
+    } else {
+      failed_ = true;
+    }
+  }
+  void value(element v, ModelName& out) {
+    if (v.type() == element_type::STRING) {
+      out = ModelName(std::string_view(v));
+    } else {
+      failed_ = true;
+    }
+  }
+  void value(element v, Provider& out) {
+    const auto provider = v.type() == element_type::STRING ? providerFromRaw(std::string_view(v))
+                                                           : std::optional<Provider>();
+    if (provider) {
+      out = *provider;
+    } else {
+      failed_ = true;
+    }
+  }
+  template <class T>
+  void value(element v, std::vector<T>& out) {
+    if (v.type() != element_type::ARRAY) {
+      failed_ = true;
+      return;
+    }
+    const simdjson::dom::array items(v);
+    out.clear();
+    out.reserve(items.size());
+    for (const element item : items) {
+      value(item, out.emplace_back());
+      if (failed_) return;
+    }
+  }
+  void value(element v, Tokens& tokens) {  // fields set as stored: no reasoning <= output clamp
+    record(v, required("input", tokens.input), required("read", tokens.read),
+           required("write", tokens.write), required("longWrite", tokens.longWrite),
+           required("output", tokens.output), required("reasoning", tokens.reasoning));
+  }
+  void value(element v, Event& event) {
+    record(v, required("key", event.key), required("time", event.time),
+           required("model", event.model), required("provider", event.provider),
+           required("tokens", event.tokens));
+  }
+  void value(element v, WindowLimit& window) {  // as stored; the bounds are the load check's
+    record(v, required("minutes", window.minutes), required("used", window.used),
+           required("reset", window.reset), optional("title", window.title));
+  }
+  void value(element v, Plan& plan) {
+    record(v, optional("name", plan.name), required("observed", plan.observed),
+           required("windows", plan.windows));
+  }
+  void value(element v, CodexCounts& counts) {
+    record(v, required("prompt", counts.prompt), required("read", counts.read),
+           required("write", counts.write), required("output", counts.output),
+           required("think", counts.think), required("total", counts.total));
+  }
+  void value(element v, FileState& state) {
+    record(v, optional("readerVersion", state.readerVersion), required("offset", state.offset),
+           required("size", state.size), required("modified", state.modified),
+           required("session", state.session), required("currentModel", state.currentModel),
+           optional("previous", state.previous), optional("last", state.last),
+           optional("plan", state.plan), required("events", state.events),
+           required("malformed", state.malformed));
+  }
+
+ private:
+  // A key of a record, where its value goes, and whether it may be absent (or null).
+  template <class T>
+  struct Field {
+    std::string_view key;
+    T& out;
+    bool isOptional;
+  };
+  template <class T>
+  static Field<T> required(std::string_view key, T& out) {
+    return {key, out, false};
+  }
+  template <class T>
+  static Field<std::optional<T>> optional(std::string_view key, std::optional<T>& out) {
+    return {key, out, true};
+  }
+
+  // Reads the listed fields of the object `v`. A key written twice counts with its last value
+  // (only that one must have the right type); keys not listed are ignored.
+  template <class... T>
+  void record(element v, Field<T>... fields) {
+    if (failed_) return;
+    if (v.type() != element_type::OBJECT) {
+      failed_ = true;
+      return;
+    }
+    std::array<element, sizeof...(T)> found;
+    std::array<bool, sizeof...(T)> present{};
+    for (const simdjson::dom::key_value_pair pair : simdjson::dom::object(v)) {
+      size_t i = 0;
+      (void)((pair.key == fields.key ? (found[i] = pair.value, present[i] = true) : (++i, false)) ||
+             ...);
+    }
+    size_t i = 0;
+    ((take(fields, present[i], found[i]), ++i), ...);
+  }
+
+  template <class T>
+  void take(Field<T>& field, bool present, element v) {
+    if (failed_) return;
+    if constexpr (requires { field.out.reset(); }) {
+      if (!present || v.type() == element_type::NULL_VALUE) {
+        field.out.reset();
+        return;
+      }
+      value(v, field.out.emplace());
+    } else {
+      if (!present) {
+        failed_ = true;
+        return;
+      }
+      value(v, field.out);
+    }
+  }
+
+  bool failed_ = false;
+};
+
+// The deepest nesting a cache file may have, the root object counting as one level (ours
+// have four).
+constexpr size_t kMaxDepth = 32;
+
+// The parser of this thread; one that a large cache file grew is given back afterwards.
+simdjson::dom::parser& threadParser() {
+  thread_local simdjson::dom::parser parser;
+  return parser;
+}
+constexpr size_t kKeepParser = 4 << 20;
+
+}  // namespace
+
+std::optional<FileState> decodePaddedFileState(std::string_view text) {
+  try {
+    simdjson::dom::parser& parser = threadParser();
+    if (parser.max_depth() != kMaxDepth &&
+        parser.allocate(std::max(text.size(), simdjson::dom::MINIMAL_DOCUMENT_CAPACITY),
+                        kMaxDepth) != simdjson::SUCCESS) {
+      return std::nullopt;
+    }
+    std::optional<FileState> state;
+    element root;
+    if (parser.parse(text.data(), text.size(), false).get(root) == simdjson::SUCCESS) {
+      StateReader reader;
+      state.emplace();
+      reader.value(root, *state);
+      if (reader.failed()) state.reset();
+    }
+    if (parser.capacity() > kKeepParser) parser = simdjson::dom::parser();
+    return state;
+  } catch (...) {  // only allocation failures reach here
+    return std::nullopt;
+  }
+}
+
 std::optional<FileState> decodeFileState(std::string_view text) {
   try {
-    json::monotonic_resource memory;
-    const std::optional<json::value> v = parseExactJson(text, &memory);
-    if (!v) return std::nullopt;
-    json::result<FileState> state = json::try_value_to<FileState>(*v);
-    if (!state) return std::nullopt;
-    return std::move(*state);
+    const simdjson::padded_string padded(text);
+    return decodePaddedFileState(padded);
   } catch (...) {  // only allocation failures reach here
     return std::nullopt;
   }

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include <simdjson.h>
+
 #include "core/index/cache_codec.h"
 #include "core/index/regular_file.h"
 
@@ -26,6 +28,8 @@ namespace brimwell {
 namespace {
 
 constexpr std::string_view kExtension = ".counts";
+// A load buffer grown past this is given back after the file.
+constexpr size_t kKeepBuffer = 1 << 20;
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -155,12 +159,14 @@ std::filesystem::path IndexCache::fileFor(uint64_t identity) const {
 std::optional<FileState> IndexCache::load(uint64_t identity, Provider provider) const {
   if (directory_.empty()) return std::nullopt;
   try {
+    // A warm start loads thousands of files on each reader thread: one buffer per thread,
+    // given back when a large file has grown it.
+    thread_local std::string bytes;
     std::optional<FileState> state;
-    {
-      const std::optional<std::string> bytes = readRegularFile(fileFor(identity));
-      if (!bytes) return std::nullopt;
-      state = decodeFileState(*bytes);
+    if (const auto length = readRegularFile(fileFor(identity), bytes, simdjson::SIMDJSON_PADDING)) {
+      state = decodePaddedFileState(std::string_view(bytes.data(), *length));
     }
+    if (bytes.capacity() > kKeepBuffer) std::string().swap(bytes);
     if (!state || !state->isValid(provider)) return std::nullopt;
     return state;
   } catch (...) {  // only allocation failures reach here
@@ -249,7 +255,8 @@ bool IndexCache::publishNamed(const std::filesystem::path& target, std::string_v
   return renamed;
 }
 
-std::optional<std::unordered_set<uint64_t>> IndexCache::identities() const {
+std::optional<std::unordered_set<uint64_t>> IndexCache::identities(bool* temporary) const {
+  if (temporary != nullptr) *temporary = false;
   if (directory_.empty()) return std::nullopt;
   DIR* listing = ::opendir(directory_.c_str());
   if (!listing) return std::nullopt;
@@ -263,7 +270,11 @@ std::optional<std::unordered_set<uint64_t>> IndexCache::identities() const {
         if (errno != 0) result.reset();
         break;
       }
-      if (const auto identity = identityOfName(entry->d_name)) result->insert(*identity);
+      if (const auto identity = identityOfName(entry->d_name)) {
+        result->insert(*identity);
+      } else if (temporary != nullptr && isOwnTemporaryName(entry->d_name)) {
+        *temporary = true;
+      }
     }
   } catch (...) {  // only allocation failures reach here
     result.reset();

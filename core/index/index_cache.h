@@ -55,7 +55,9 @@ class IndexCache {
 
   // The identities that have a cache file (any entry named "<hex>.counts"), or nothing when
   // the directory cannot be listed. Lets a refresh skip loads that cannot succeed.
-  std::optional<std::unordered_set<uint64_t>> identities() const;
+  // `temporary`, when given, tells whether the listing held a temporary file that prune()
+  // would remove.
+  std::optional<std::unordered_set<uint64_t>> identities(bool* temporary = nullptr) const;
 
   // Deletes every regular file directly in the directory whose name is "<hex>.counts" for an
   // identity not in `keep`. Names with another extension, names whose stem is empty or not a

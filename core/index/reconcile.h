@@ -1,6 +1,7 @@
 // Keeps the combined event list: every response once, in time order.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -11,41 +12,57 @@
 
 namespace brimwell {
 
-// The events new to their files, sorted by time (stable), ready to join `combined`; nothing
-// when a key repeats within `added` or is already in `combined`: the list must then be
-// rebuilt from all file states.
-std::optional<std::vector<Event>> prepareAppend(std::span<const Event> combined,
-                                                std::vector<Event> added);
+// The order in which the events new to their files join `combined`: indices into `added`,
+// by time (stable). Nothing when a key repeats within `added` or is already in `combined`:
+// the list must then be rebuilt from all file states.
+std::optional<std::vector<uint32_t>> appendOrder(std::span<const Event> combined,
+                                                 std::span<const Event> added);
 
-// Whether sorted new events all go after the end of `combined` (equal times included: an
-// event already in the list stays first).
-bool appendsAtEnd(std::span<const Event> combined, std::span<const Event> sortedAdded);
+// Whether the new events, in `order`, all go after the end of `combined` (equal times
+// included: an event already in the list stays first).
+bool appendsAtEnd(std::span<const Event> combined, std::span<const Event> added,
+                  std::span<const uint32_t> order);
 
-// A new list of `combined` and sorted new events, in time order; at equal times the events
-// of `combined` come first. The result has the capacity withHeadroom() gives for its size.
-std::vector<Event> mergeEvents(std::span<const Event> combined, std::span<const Event> sortedAdded);
+// A new list of `combined` and the new events, in time order, and where each event went.
+struct Merged {
+  std::vector<Event> events;      // capacity as withHeadroom() gives for its size
+  std::vector<uint32_t> oldAt;    // the new position of each event of `combined`
+  std::vector<uint32_t> addedAt;  // the new position of each event of `added`
+};
 
-// Builds the combined list from the events of every file, in the order given: one event per
-// key, later copies folded into the first with Event::absorb, then a stable sort by time.
-// The result has the capacity withHeadroom() gives for its size.
-std::vector<Event> combineEvents(const std::vector<const std::vector<Event>*>& files);
+// Merges `added`, taken in `order`, into `combined`; at equal times the events of `combined`
+// come first.
+Merged mergeEvents(std::span<const Event> combined, std::span<const Event> added,
+                   std::span<const uint32_t> order);
 
-// The same, a file at a time, so that a refresh can fold each file in as soon as it is read
-// and leave only the sort for the end.
+// The indices of `events` in time order (stable: at equal times, the lower index first; -0
+// and 0 are equal times).
+std::vector<uint32_t> timeOrder(std::span<const Event> events);
+
+// Builds the combined list from the events of every file, a file at a time, so that a refresh
+// can fold each file in as soon as it is read and leave only the sort for the end: one event
+// per key, later copies folded into the first with Event::absorb, then a stable sort by time.
 class EventCombiner {
  public:
+  struct Combined {
+    std::vector<Event> events;      // capacity as withHeadroom() gives for its size
+    std::vector<uint32_t> placeOf;  // by slot (see add): the event's position in `events`
+  };
+
   // Room for about `events` events, when known.
   void reserve(size_t events);
-  void add(const std::vector<Event>& events);
-  std::vector<Event> finish() &&;
+  // Appends to `slots` the slot of each of `events`: the same slot for every copy of a key.
+  void add(std::span<const Event> events, std::vector<uint32_t>& slots);
+  Combined finish() &&;
 
  private:
-  std::vector<Event> result_;  // one event per key, in order of first appearance
-  boost::unordered_flat_map<uint64_t, size_t> position_;
+  std::vector<Event> result_;  // one event per key, in order of first appearance (its slot)
+  boost::unordered_flat_map<uint64_t, uint32_t> slot_;
 };
 
 // The capacity to give a combined list of `size` events, so that the events of many later
-// refreshes can be appended without moving it.
+// refreshes can be appended without moving it. Capacity no event has reached costs address
+// space only: the pages are never touched.
 constexpr size_t withHeadroom(size_t size) { return size + size / 8 + 256; }
 
 }  // namespace brimwell

@@ -2,6 +2,8 @@
 // status file.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,11 +29,17 @@ class FileDescriptor {
 
 // Opens `path` for reading, without following a final symbolic link, not inherited by child
 // processes and without blocking (a FIFO put in a file's place must not wait for a writer).
-// Invalid unless the path names a regular file.
-FileDescriptor openRegularFile(const std::filesystem::path& path);
+// Invalid unless the path names a regular file. `info`, when given, receives its status.
+FileDescriptor openRegularFile(const std::filesystem::path& path, struct stat* info = nullptr);
 
 // The whole content of the regular file at `path`, or nothing (not a regular file, or a
 // read error).
 std::optional<std::string> readRegularFile(const std::filesystem::path& path);
+
+// The same into `out`, reusing its memory, followed by `padding` more bytes of no particular
+// value (what a parser may read past the end); the length of the content, or nothing. One
+// open, one status query, one read when the file does not grow meanwhile, one close.
+std::optional<size_t> readRegularFile(const std::filesystem::path& path, std::string& out,
+                                      size_t padding);
 
 }  // namespace brimwell

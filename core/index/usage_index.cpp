@@ -1,6 +1,8 @@
 // The refresh: discovery, per-file reads (in parallel), cache, reconciliation and plans.
 #include "core/index/usage_index.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <new>
@@ -22,15 +24,16 @@ namespace brimwell {
 // reader finished first.
 struct UsageIndex::Job {
   const Input* input = nullptr;
-  const FileState* known = nullptr;  // the in-memory state at the start of the turn
-  bool loadFromCache = false;        // look for a cached state first
-  bool storeToCache = false;         // write the state after a read
+  const IndexedFile* known = nullptr;  // the in-memory state at the start of the turn
+  bool loadFromCache = false;          // look for a cached state first
+  bool storeToCache = false;           // write the state after a read
 
   enum class Outcome { unchanged, read, failed };
   Outcome outcome = Outcome::unchanged;
   std::optional<FileState> loaded;  // a valid state found in the cache
   std::optional<FileState> state;   // the state after a successful read
   int64_t startOffset = 0;          // where the read began
+  bool continued = false;           // the read went on from the state it started from
   bool recombines = false;          // the combined list must be built again from all states
   size_t newFrom = 0;               // events of the new state from here on are new
   std::atomic<bool> done{false};
@@ -49,12 +52,26 @@ struct UsageIndex::Pass {
   std::vector<std::unique_ptr<Job>> jobs;  // one per identity, in discovery order
   std::vector<Job*> reads;                 // the jobs with a file to open, largest first
   std::atomic<size_t> nextRead{0};         // the next of `reads` for a reader to take
+  // The cache directory as listed before reading, when it was, and whether it held a
+  // temporary file.
+  std::optional<std::unordered_set<uint64_t>> cached;
+  bool cachedTemporary = false;
 
   // The list must be built again from every state; else `appended` joins it.
   bool recombine = false;
   std::optional<EventCombiner> combiner;  // while every file is folded: the list so far
-  std::vector<Event> appended;            // events new to their files
-  std::optional<Plan> codexPlan;          // the newest plan of any Codex file
+  // The files given to the combiner, in discovery order, with the slot of each of their events.
+  std::vector<std::pair<IndexedFile*, std::vector<uint32_t>>> slots;
+  std::vector<Event> appended;  // events new to their files
+  // The files read on, and which of `appended` are theirs: from `first`, `count` of them.
+  struct ReadOn {
+    IndexedFile* file;
+    size_t first;
+    size_t count;
+  };
+  std::vector<ReadOn> readOn;
+  std::optional<Plan> codexPlan;  // the newest plan of any Codex file
+  size_t placed = 0;              // events of the files this pass placed in the list
   Snapshot snapshot;
 };
 
@@ -66,6 +83,23 @@ struct UsageIndex::Reading {
 };
 
 namespace {
+
+// Every event of a refreshed file is in the list once the pass has placed it (no more than
+// this many events can be).
+static_assert(sizeof(uint32_t) == 4);
+
+// A refresh that placed at least this many events freed the full states they came in (and
+// the buffers they were read or decoded with) on the reader threads.
+constexpr size_t kManyEvents = 16384;
+
+// Memory freed on the reader threads stays with their heaps, in pieces kept for reuse: a
+// process that lives in the tray for days would hold it resident all that time. Whole free
+// pages go back to the system; what is in use stays where it is.
+void returnFreePages() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 bool sameVersion(const FileState& state, const Input& input) {
   return state.size == input.size && state.modified == input.modified;
@@ -97,24 +131,32 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
   std::lock_guard guard(lock_);
   // Readers and the two cache writers at most at once; discovery's helpers come before.
   if (!pool_) pool_ = std::make_unique<ThreadPool>(threads_ + 2);
-  Pass pass;
-  pass.forgotEverything = rebuild;
-  pass.foldsEveryFile = rebuild || !hasScanned_;
-  if (rebuild) {
-    files_.clear();
-    events_.replace({});
-  }
-
-  discoverFiles(pass);
-  planReads(pass);
+  Snapshot snapshot;
+  size_t placed = 0;
   {
-    Reading reading;
-    readInParallel(pass, reading);
-    foldInDiscoveryOrder(pass, progress);
+    Pass pass;
+    pass.forgotEverything = rebuild;
+    pass.foldsEveryFile = rebuild || !hasScanned_;
+    if (rebuild) {
+      files_.clear();
+      events_.replace({});
+    }
+
+    discoverFiles(pass);
+    planReads(pass);
+    {
+      Reading reading;
+      readInParallel(pass, reading);
+      foldInDiscoveryOrder(pass, progress);
+    }
+    dropVanishedAndPrune(pass);
+    reconcile(pass);
+    snapshot = attachPlans(pass);
+    placed = pass.placed;
   }
-  dropVanishedAndPrune(pass);
-  reconcile(pass);
-  return attachPlans(pass);
+  // Once the pass, with all it held, is gone.
+  if (placed >= kManyEvents) returnFreePages();
+  return snapshot;
 }
 
 // Discover: the session files under the home, in root and name order, and their bytes for
@@ -136,12 +178,12 @@ void UsageIndex::planReads(Pass& pass) {
   if (cache_) cache_->createDirectory();
   // Files the index does not know yet may have a cached state; one listing of the cache
   // directory tells which, instead of a failed open for each.
-  std::optional<std::unordered_set<uint64_t>> cached;
+  std::optional<std::unordered_set<uint64_t>>& cached = pass.cached;
   const auto& inputs = pass.discovery.inputs;
   if (cache_ && !pass.forgotEverything &&
       std::any_of(inputs.begin(), inputs.end(),
                   [&](const Input& input) { return !files_.contains(input.id); })) {
-    cached = cache_->identities();
+    cached = cache_->identities(&pass.cachedTemporary);
   }
 
   pass.jobs.reserve(inputs.size());
@@ -151,7 +193,7 @@ void UsageIndex::planReads(Pass& pass) {
     job->input = &input;
     const auto known = files_.find(input.id);
     job->known = known != files_.end() ? &known->second : nullptr;
-    const bool unchanged = job->known && sameVersion(*job->known, input);
+    const bool unchanged = job->known && sameVersion(job->known->state, input);
     job->storeToCache = cache_ && !unchanged;
     job->loadFromCache =
         cache_ && !pass.forgotEverything && !job->known && (!cached || cached->contains(input.id));
@@ -201,8 +243,14 @@ void UsageIndex::readInParallel(Pass& pass, Reading& reading) {
 void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writer) const {
   try {
     const Input& input = *job.input;
-    const FileState* current = job.known;
-    if (job.loadFromCache) {
+    // A known file's events are in the list, which no one changes while files are read.
+    std::optional<FileState> known;
+    const FileState* current = nullptr;
+    if (job.known != nullptr) {
+      if (sameVersion(job.known->state, input)) return;  // unchanged
+      known = job.known->fullState(events_.events());
+      current = &*known;
+    } else if (job.loadFromCache) {
       job.loaded = cache_->load(input.id, input.provider);
       if (job.loaded) {
         current = &*job.loaded;
@@ -230,6 +278,7 @@ void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writ
       job.recombines = true;
     }
     job.startOffset = continued ? startOffset : 0;
+    job.continued = continued;
     job.newFrom = continued ? prefix : 0;
     if (job.storeToCache && writer != nullptr) {
       try {
@@ -262,25 +311,36 @@ void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
     const Input& input = *job->input;
     if (job->loaded) {
       pass.recombine = true;
-      files_[input.id] = std::move(*job->loaded);
+      files_[input.id] = IndexedFile{.state = std::move(*job->loaded), .positions = {}, .own = {}};
     }
     if (job->outcome == Job::Outcome::failed) {
       ++pass.snapshot.skipped;
     } else if (job->outcome == Job::Outcome::read) {
       pass.snapshot.readBytes += input.size - job->startOffset;
       pass.recombine = pass.recombine || job->recombines;
-      const FileState& state = files_[input.id] = std::move(*job->state);
+      IndexedFile& file = files_[input.id];
+      if (!job->continued) {
+        // Read from the start: none of the events it had are its events any more.
+        file.positions.clear();
+        file.own.clear();
+      }
+      file.state = std::move(*job->state);
       job->state.reset();
       if (!pass.recombine) {
+        const auto& events = file.state.events;
+        pass.readOn.push_back({&file, pass.appended.size(), events.size() - job->newFrom});
         pass.appended.insert(pass.appended.end(),
-                             state.events.begin() + static_cast<ptrdiff_t>(job->newFrom),
-                             state.events.end());
+                             events.begin() + static_cast<ptrdiff_t>(job->newFrom), events.end());
       }
     }
     if (const auto it = files_.find(input.id); it != files_.end()) {
-      if (pass.combiner) pass.combiner->add(it->second.events);
-      pass.snapshot.invalid += it->second.malformed;
-      const auto& plan = it->second.plan;
+      const FileState& state = it->second.state;
+      if (pass.combiner) {
+        pass.combiner->add(state.events,
+                           pass.slots.emplace_back(&it->second, std::vector<uint32_t>()).second);
+      }
+      pass.snapshot.invalid += state.malformed;
+      const auto& plan = state.plan;
       const Instant newest = pass.codexPlan ? pass.codexPlan->observed : Instant::distantPast();
       if (plan && newest < plan->observed) pass.codexPlan = plan;
     }
@@ -296,50 +356,106 @@ void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
 // Drop vanished files and prune: states of files not found are forgotten, which means
 // recombining. The cache forgets them too (and loses temporary files left behind), but only
 // after a pass that skipped nothing, since a skipped folder's files were not found either,
-// and only when the pass covered every file or dropped some.
+// and only when the pass covered every file or dropped some. A listing of the cache taken
+// by this pass that showed nothing to remove spares listing it again (a warm start of tens of
+// thousands of files would list them twice).
 void UsageIndex::dropVanishedAndPrune(Pass& pass) {
   const size_t before = files_.size();
   std::erase_if(files_, [&](const auto& entry) { return !pass.seen.contains(entry.first); });
   const bool dropped = files_.size() != before;
   pass.recombine = pass.recombine || dropped;
-  if ((pass.foldsEveryFile || dropped) && pass.snapshot.skipped == 0 && cache_) {
+  const bool nothingToRemove =
+      pass.cached && !pass.cachedTemporary &&
+      std::all_of(pass.cached->begin(), pass.cached->end(),
+                  [&](uint64_t identity) { return pass.seen.contains(identity); });
+  if ((pass.foldsEveryFile || dropped) && pass.snapshot.skipped == 0 && cache_ &&
+      !nothingToRemove) {
     cache_->prune(pass.seen);
   }
   hasScanned_ = true;
 }
 
-// Reconcile: bring the combined list up to date. When the pass recombines, it is built again
-// from every state (the combiner has it already when every file was folded); otherwise the
-// new events join it: after its end (in place when it has room, see SharedEventList) when
-// none is earlier than its last event, merged into a new list when some are, and by
-// recombining after all when a key repeats. Every change is a new revision.
+// Reconcile: bring the combined list up to date and place every file read or loaded in it.
+// When the pass recombines, the list is built again from every state (the combiner has it
+// already when every file was folded); otherwise the new events join it: after its end (in
+// place when it has room, see SharedEventList) when none is earlier than its last event,
+// merged into a new list when some are, and by recombining after all when a key repeats.
+// Every change is a new revision.
 void UsageIndex::reconcile(Pass& pass) {
-  if (!pass.recombine && !pass.appended.empty()) {
-    auto sorted = prepareAppend(events_.events(), std::move(pass.appended));
-    if (!sorted) {
-      pass.recombine = true;
-    } else if (appendsAtEnd(events_.events(), *sorted)) {
-      events_.append(std::move(*sorted));
-      ++revision_;
+  if (!pass.recombine && appendNewEvents(pass)) return;
+  recombine(pass);
+}
+
+bool UsageIndex::appendNewEvents(Pass& pass) {
+  std::vector<uint32_t> addedAt;
+  if (!pass.appended.empty()) {
+    const std::span<const Event> list = events_.events();
+    const auto order = appendOrder(list, pass.appended);
+    if (!order) return false;
+    if (appendsAtEnd(list, pass.appended, *order)) {
+      addedAt.resize(order->size());
+      std::vector<Event> sorted;
+      sorted.reserve(order->size());
+      for (size_t k = 0; k < order->size(); ++k) {
+        addedAt[(*order)[k]] = static_cast<uint32_t>(list.size() + k);
+        sorted.push_back(pass.appended[(*order)[k]]);
+      }
+      events_.append(std::move(sorted));
     } else {
-      events_.replace(mergeEvents(events_.events(), *sorted));
-      ++revision_;
+      Merged merged = mergeEvents(list, pass.appended, *order);
+      for (auto& [id, file] : files_) {
+        for (uint32_t& position : file.positions) position = merged.oldAt[position];
+      }
+      addedAt = std::move(merged.addedAt);
+      events_.replace(std::move(merged.events));
     }
+    ++revision_;
   }
-  if (!pass.recombine) return;
-  if (pass.combiner) {
-    events_.replace(std::move(*pass.combiner).finish());
-  } else {
+  // The files read on keep the positions of their earlier events and their own records of
+  // them (their earlier events did not change); their new events are new keys, the same in
+  // the list as in the file.
+  for (const Pass::ReadOn& read : pass.readOn) {
+    IndexedFile& file = *read.file;
+    file.positions.reserve(file.positions.size() + read.count);
+    for (size_t i = 0; i < read.count; ++i) file.positions.push_back(addedAt[read.first + i]);
+    pass.placed += file.state.events.size();
+    std::vector<Event>().swap(file.state.events);
+  }
+  return true;
+}
+
+void UsageIndex::recombine(Pass& pass) {
+  const std::span<const Event> old = events_.events();
+  std::vector<Event> scratch;
+  // A placed file's events, from the list as it was before this pass.
+  const auto eventsOf = [&](const IndexedFile& file) -> const std::vector<Event>& {
+    if (!file.state.events.empty() || file.positions.empty()) return file.state.events;
+    file.eventsInto(old, scratch);
+    return scratch;
+  };
+  if (!pass.combiner) {
     // Every state's events, in discovery order.
-    std::vector<const std::vector<Event>*> order;
-    order.reserve(pass.jobs.size());
+    pass.combiner.emplace();
+    pass.slots.clear();
+    size_t expected = 0;
     for (const auto& job : pass.jobs) {
       if (const auto it = files_.find(job->input->id); it != files_.end()) {
-        order.push_back(&it->second.events);
+        pass.slots.emplace_back(&it->second, std::vector<uint32_t>());
+        expected += std::max(it->second.state.events.size(), it->second.positions.size());
       }
     }
-    events_.replace(combineEvents(order));
+    pass.combiner->reserve(expected);
+    for (auto& [file, slots] : pass.slots) pass.combiner->add(eventsOf(*file), slots);
   }
+  EventCombiner::Combined combined = std::move(*pass.combiner).finish();
+  pass.combiner.reset();
+  for (auto& [file, slots] : pass.slots) {
+    for (uint32_t& slot : slots) slot = combined.placeOf[slot];
+    pass.placed += slots.size();
+    file->place(combined.events, std::move(slots), eventsOf(*file));
+  }
+  pass.slots.clear();
+  events_.replace(std::move(combined.events));
   ++revision_;
 }
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/index/claude_plan_source.h"
+#include "core/index/indexed_file.h"
 #include "core/index/shared_event_list.h"
 #include "core/index/snapshot.h"
-#include "core/readers/file_state.h"
 
 namespace brimwell {
 
@@ -57,6 +57,10 @@ class UsageIndex {
   void foldInDiscoveryOrder(Pass& pass, const Progress& progress);
   void dropVanishedAndPrune(Pass& pass);
   void reconcile(Pass& pass);
+  // The two ways of reconciling: the new events join the list (false, changing nothing, when
+  // a key repeats), or the list is built again from every state.
+  bool appendNewEvents(Pass& pass);
+  void recombine(Pass& pass);
   Snapshot attachPlans(Pass& pass);
 
   // One file's turn, on a reader thread.
@@ -66,7 +70,7 @@ class UsageIndex {
   std::filesystem::path home_;
   std::unique_ptr<IndexCache> cache_;
   unsigned threads_;
-  std::unordered_map<uint64_t, FileState> files_;
+  std::unordered_map<uint64_t, IndexedFile> files_;  // their events are in `events_`
   SharedEventList events_;
   uint64_t revision_ = 0;
   bool hasScanned_ = false;

@@ -25,7 +25,7 @@ void Event::absorb(const Event& other) {
   mine.write = saturatingSub(creation, mine.longWrite);
   mine.reasoning = std::min(std::max(mine.reasoning, theirs.reasoning), mine.output);
   if (other.time < time) time = other.time;
-  if (model == "unknown") model = other.model;
+  if (model == ModelName()) model = other.model;
 }
 
 }  // namespace brimwell

@@ -7,15 +7,18 @@
 #include <string>
 
 #include "core/model/instant.h"
+#include "core/model/model_name.h"
 #include "core/model/provider.h"
 #include "core/model/tokens.h"
 
 namespace brimwell {
 
+// Millions of these are held at once (one per response), so the model is a handle to a
+// shared text and the whole fits in 72 bytes.
 struct Event {
-  uint64_t key = 0;   // identity of the response across all files (a `digest`)
-  Instant time;       // when the response happened
-  std::string model;  // normalised model identifier, "unknown" when the log named none
+  uint64_t key = 0;  // identity of the response across all files (a `digest`)
+  Instant time;      // when the response happened
+  ModelName model;   // normalised model identifier, "unknown" when the log named none
   Provider provider = Provider::claude;
   Tokens tokens;
 
@@ -28,6 +31,8 @@ struct Event {
   // long-lived part taken as the larger), and the other's model when this one is "unknown".
   void absorb(const Event& other);
 };
+
+static_assert(sizeof(Event) == 72, "events are held by the million: keep them small");
 
 // The key of per-model totals: the model name exactly as stored, and its provider.
 struct ModelID {

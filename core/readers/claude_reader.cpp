@@ -111,19 +111,20 @@ bool processClaude(FileState& state, std::string_view line, simdjson::dom::parse
   if (inserted) {
     state.events.push_back(Event{.key = key,
                                  .time = *time,
-                                 .model = cleanModel(entry.model),
+                                 .model = cleanModelName(entry.model),
                                  .provider = Provider::claude,
                                  .tokens = tokens});
     return true;
   }
   Event& stored = state.events[found->second];
   // The incoming model only matters when the stored one is "unknown"; skip normalising it
-  // (and allocating its text) otherwise.
-  stored.absorb(Event{.key = key,
-                      .time = *time,
-                      .model = stored.model == "unknown" ? cleanModel(entry.model) : std::string(),
-                      .provider = Provider::claude,
-                      .tokens = tokens});
+  // otherwise.
+  stored.absorb(
+      Event{.key = key,
+            .time = *time,
+            .model = stored.model == ModelName() ? cleanModelName(entry.model) : ModelName(),
+            .provider = Provider::claude,
+            .tokens = tokens});
   return true;
 }
 

@@ -144,7 +144,7 @@ void countRecord(FileState& state, const CodexEntry& entry, Instant time) {
   state.events.push_back(Event{
       .key = key.digest(),
       .time = time,
-      .model = entry.infoModel ? cleanModel(entry.infoModel) : state.currentModel,
+      .model = entry.infoModel ? cleanModelName(entry.infoModel) : state.currentModel,
       .provider = Provider::codex,
       .tokens = *tokens,
   });
@@ -164,7 +164,7 @@ bool processCodex(FileState& state, std::string_view line, simdjson::dom::parser
     return true;
   }
   if (entry.type == "turn_context") {
-    if (entry.model) state.currentModel = cleanModel(entry.model);
+    if (entry.model) state.currentModel = cleanModelName(entry.model);
     return true;
   }
   if (entry.type != "event_msg" || entry.payloadType != "token_count") return true;

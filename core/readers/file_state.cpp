@@ -2,6 +2,8 @@
 #include "core/readers/file_state.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/readers/clean_model.h"
 
@@ -15,7 +17,15 @@ constexpr double kLatestReset = 253402300799.0;       // 9999-12-31 23:59:59 UTC
 
 bool counterInBounds(int64_t value) { return value >= 0 && value <= kMaxCounter; }
 
-bool isNormalised(const std::string& model) { return cleanModel(model) == model; }
+// Asked for every event of a loaded state, which mostly share one or two models: the answer
+// for each name is worked out once per thread.
+bool isNormalised(ModelName model) {
+  thread_local std::vector<int8_t> known;  // by name id: 0 not asked yet, 1 yes, -1 no
+  const uint32_t id = model.id();
+  if (id >= known.size()) known.resize(id + 1, 0);
+  if (known[id] == 0) known[id] = cleanModel(model.view()) == model.view() ? 1 : -1;
+  return known[id] > 0;
+}
 
 bool windowInBounds(const WindowLimit& window) {
   const double reset = window.reset.unixSeconds();

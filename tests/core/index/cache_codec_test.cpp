@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/boost_cache_decoder.h"
+
 namespace brimwell {
 namespace {
 
@@ -296,6 +298,156 @@ TEST(CacheCodecTest, DoesNotEncodeNonFiniteDoubles) {
     FileState state = fullState();
     breaker(state);
     EXPECT_FALSE(encodeFileState(state));
+  }
+}
+
+// States of every shape the encoder can be given: identities over all 64 bits, integers over
+// the signed range, finite doubles of any bit pattern (subnormals and -0 included), texts that
+// need escapes or are not ASCII, optional records present or not.
+class RandomStates {
+ public:
+  explicit RandomStates(uint64_t seed) : random_(seed) {}
+
+  FileState next() {
+    FileState s;
+    if (chance(4))
+      s.readerVersion.reset();
+    else
+      s.readerVersion = integer();
+    s.offset = integer();
+    s.size = integer();
+    s.modified = real();
+    s.session = random_();
+    s.currentModel = text();
+    if (chance(2)) s.previous = counts();
+    if (chance(2)) s.last = counts();
+    if (chance(2)) {
+      Plan plan{.name = chance(2) ? std::optional(text()) : std::nullopt,
+                .observed = Instant{real()},
+                .windows = {}};
+      for (uint64_t n = random_() % 4; n > 0; --n) {
+        plan.windows.push_back(WindowLimit{integer(), real(), Instant{real()},
+                                           chance(2) ? std::optional(text()) : std::nullopt});
+      }
+      s.plan = plan;
+    }
+    for (uint64_t n = random_() % 12; n > 0; --n) {
+      Event event{random_(), Instant{real()}, text(),
+                  chance(2) ? Provider::claude : Provider::codex, Tokens()};
+      event.tokens.input = integer();
+      event.tokens.read = integer();
+      event.tokens.write = integer();
+      event.tokens.longWrite = integer();
+      event.tokens.output = integer();
+      event.tokens.reasoning = integer();
+      s.events.push_back(event);
+    }
+    s.malformed = integer();
+    return s;
+  }
+
+ private:
+  bool chance(uint64_t oneIn) { return random_() % oneIn == 0; }
+  int64_t integer() {
+    static constexpr int64_t kEdges[] = {0, 1, -1, INT64_MAX, INT64_MIN, 1'000'000'000'000'000};
+    if (chance(3)) return kEdges[random_() % std::size(kEdges)];
+    return static_cast<int64_t>(random_()) >> (random_() % 64);
+  }
+  double real() {
+    static constexpr double kEdges[] = {
+        0.0, -0.0, 5e-324, -2.2250738585072009e-308, 1.7976931348623157e308, 0.1, 788918400.001};
+    if (chance(4)) return kEdges[random_() % std::size(kEdges)];
+    for (;;) {
+      const double d = std::bit_cast<double>(random_());
+      if (std::isfinite(d)) return d;
+    }
+  }
+  std::string text() {
+    static constexpr std::string_view kPieces[] = {
+        "gpt-6.1-sol", "claude-opus-4-7",  "\"", "\\",      "\n", std::string_view("\0", 1), "\x1f",
+        "caf\xc3\xa9", "\xf0\x9f\x98\x80", "/",  "unknown", ""};
+    std::string out;
+    for (uint64_t n = random_() % 4; n > 0; --n) out += kPieces[random_() % std::size(kPieces)];
+    return out;
+  }
+  CodexCounts counts() {
+    return CodexCounts{integer(), integer(), integer(), integer(), integer(), integer()};
+  }
+
+  std::mt19937_64 random_;
+};
+
+// Everything the encoder writes reads back as the earlier decoder read it, bit for bit, and
+// encodes again to the same bytes.
+TEST(CacheCodecTest, DecodesWhatTheEncoderWritesAsTheEarlierDecoderDid) {
+  RandomStates states(20261217);
+  for (int i = 0; i < 2000; ++i) {
+    SCOPED_TRACE(i);
+    const FileState state = states.next();
+    const auto text = encodeFileState(state);
+    ASSERT_TRUE(text);
+    const auto decoded = decodeFileState(*text);
+    const auto earlier = testing::decodeFileStateWithBoost(*text);
+    ASSERT_TRUE(decoded) << *text;
+    ASSERT_TRUE(earlier) << *text;
+    expectSameState(*decoded, *earlier);
+    expectSameState(*decoded, state);
+    EXPECT_EQ(encodeFileState(*decoded), text);
+  }
+}
+
+// Text the encoder never writes is judged as the earlier decoder judged it, but for numbers
+// no 64-bit integer or nonzero double can hold: an integer beyond 64 bits (the earlier one
+// read it as a double) fails the text, and a number too small for any double but zero reads
+// as zero (the earlier one refused the text). Neither ever reaches a cache file.
+TEST(CacheCodecTest, JudgesForeignTextAsTheEarlierDecoderDid) {
+  const auto nested = [](int depth) {
+    return R"("x":)" + std::string(depth, '[') + std::string(depth, ']') + ",";
+  };
+  struct Case {
+    std::string text;
+    bool accepted;         // by this decoder
+    bool earlierAccepted;  // by the earlier one
+  };
+  std::vector<Case> cases = {
+      {cacheText(), true, true},
+      {" \n" + cacheText() + "\n ", true, true},
+      {cacheText(R"("offset":10)", R"("offset":5,"offset":10)"), true, true},
+      {cacheText(R"("offset":10)", R"("offset":"a","offset":10)"), true, true},
+      {cacheText(R"("offset":10)", R"("offset":10,"offset":"a")"), false, false},
+      {cacheText(R"("offset":10)", R"("offset":-0)"), true, true},
+      {cacheText(R"("used":12.5)", R"("used":-0.0)"), true, true},
+      {cacheText(R"("used":12.5)", R"("used":5e-324)"), true, true},
+      {cacheText(R"("used":12.5)", R"("used":2.4703282292062328e-324)"), true, true},
+      {cacheText(R"("used":12.5)", R"("used":1.7976931348623158e308)"), true, true},
+      {cacheText(R"("used":12.5)", R"("used":1.7976931348623159e308)"), false, false},
+      {cacheText(R"("used":12.5)", R"("used":3.14159265358979323846264338327950288)"), true, true},
+      {cacheText(R"("currentModel":"gpt-5")", R"("currentModel":"\u0067pt-5")"), true, true},
+      {cacheText(R"("name":"Plus")", R"("name":"\ud83d\ude00")"), true, true},
+      {cacheText(R"("name":"Plus")", R"("name":"\ud800")"), false, false},
+      {cacheText(R"("name":"Plus")", R"("name":"\udc00")"), false, false},
+      {cacheText(R"("name":"Plus")", "\"name\":\"\xed\xa0\x80\""), false, false},
+      {cacheText(R"("name":"Plus")", "\"name\":\"a\tb\""), false, false},
+      {cacheText(R"("plan":)", nested(31) + R"("plan":)"), true, true},
+      {cacheText(R"("plan":)", nested(32) + R"("plan":)"), false, false},
+      {cacheText(R"("plan":)", R"("x":tru,"plan":)"), false, false},
+      {cacheText(R"("plan":)", R"("x":01,"plan":)"), false, false},
+      {cacheText(R"("plan":)", R"("x":1.,"plan":)"), false, false},
+      {"\xef\xbb\xbf" + cacheText(), false, false},
+      // The two kinds of number the decoders read differently.
+      {cacheText(R"("plan":)", R"("x":123456789012345678901234,"plan":)"), false, true},
+      {cacheText(R"("used":12.5)", R"("used":18446744073709551616)"), false, true},
+      {cacheText(R"("plan":)", R"("x":-9223372036854775809,"plan":)"), false, true},
+      {cacheText(R"("used":12.5)", R"("used":1e-400)"), true, false},
+      {cacheText(R"("used":12.5)", R"("used":2.4703282292062327e-324)"), true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto decoded = decodeFileState(c.text);
+    const auto earlier = testing::decodeFileStateWithBoost(c.text);
+    EXPECT_EQ(decoded.has_value(), c.accepted);
+    EXPECT_EQ(earlier.has_value(), c.earlierAccepted);
+    if (decoded && earlier) expectSameState(*decoded, *earlier);
   }
 }
 

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "core/index/indexed_file.h"
 #include "core/index/input.h"
 #include "core/index/thread_pool.h"
 #include "tests/core/readers/reader_fixture.h"
@@ -27,6 +33,17 @@ using testing::TempHome;
 
 constexpr const char* kClaudeFile = ".claude/projects/app/one.jsonl";
 constexpr const char* kCodexFile = ".codex/sessions/2026/12/10/rollout-a.jsonl";
+
+// The files of a cache directory and their bytes.
+std::map<std::string, std::string> cacheFiles(const std::filesystem::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::ostringstream bytes;
+    bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+    files[entry.path().filename()] = bytes.str();
+  }
+  return files;
+}
 
 class UsageIndexTest : public ::testing::Test {
  protected:
@@ -361,6 +378,33 @@ TEST_F(UsageIndexTest, VanishedFileLosesItsStateAndCacheFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.cache()), {}), 1);
 }
 
+// A warm start lists the cache once: what that listing shows stale (a state of a file that is
+// gone, a temporary file a killed store left) is removed all the same, and nothing else is.
+TEST_F(UsageIndexTest, WarmStartRemovesWhatItsCacheListingShowedStale) {
+  writeBothTools();
+  { UsageIndex(home.path(), home.cache()).refresh(false); }
+  const std::map<std::string, std::string> kept = cacheFiles(home.cache());
+  ASSERT_EQ(kept.size(), 2u);
+  const struct {
+    const char* name;
+    std::vector<std::string> planted;
+  } cases[] = {
+      {"nothing stale", {}},
+      {"a state of a file that is gone", {"abc.counts"}},
+      {"a temporary file", {kept.begin()->first + ".Ab3xYz.tmp"}},
+      {"both", {"abc.counts", "abd.counts.q1w2e3.tmp"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : c.planted) home.write("cache/" + name, "left behind");
+    UsageIndex index(home.path(), home.cache());
+    const Snapshot snapshot = index.refresh(false);
+    EXPECT_EQ(snapshot.readBytes, 0);
+    EXPECT_EQ(snapshot.events.size(), 3u);
+    EXPECT_EQ(cacheFiles(home.cache()), kept);
+  }
+}
+
 TEST_F(UsageIndexTest, ResponseRepeatedInAResumedSessionCountsOnce) {
   const std::string shared = claudeLine("m1", "2026-12-10T10:00:01.000Z", 10, 5);
   home.write(kClaudeFile, shared);
@@ -436,6 +480,66 @@ TEST_F(UsageIndexTest, ParallelAndSequentialRefreshesAgree) {
     EXPECT_EQ(a.events[i].key, b.events[i].key);
     EXPECT_EQ(a.events[i].tokens, b.events[i].tokens);
   }
+}
+
+std::vector<Event> eventsOf(const Snapshot& snapshot) {
+  return {snapshot.events.begin(), snapshot.events.end()};
+}
+
+void expectSameRecords(const std::vector<Event>& actual, const std::vector<Event>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_TRUE(sameRecord(actual[i], expected[i])) << "event " << i;
+  }
+}
+
+// The index keeps each event once, in its list, and each file only where its events are and
+// its own record of those the list combined with another file's. Through every way the list
+// changes (appended in place, merged, rebuilt, a file read on that shares a response with
+// another, an earlier response continued, a file rewritten, a file gone), the index must show
+// what a fresh index shows, write the cache a fresh index writes (each file's own records,
+// byte for byte), and leave every snapshot handed out before as it was.
+TEST_F(UsageIndexTest, EventsHeldOnceLookAsIfReadAfreshAndHeldSnapshotsNeverChange) {
+  constexpr const char* kResumed = ".claude/projects/app/resumed.jsonl";
+  writeBothTools();
+  UsageIndex index(home.path(), home.cache());
+  std::vector<std::pair<Snapshot, std::vector<Event>>> held;
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const Snapshot snapshot = index.refresh(false);
+    EXPECT_EQ(snapshot.invalid, 0);
+    EXPECT_EQ(snapshot.skipped, 0);
+    TempHome fresh;
+    const Snapshot expected = UsageIndex(home.path(), fresh.cache()).refresh(false);
+    expectSameRecords(eventsOf(snapshot), eventsOf(expected));
+    EXPECT_EQ(cacheFiles(home.cache()), cacheFiles(fresh.cache()));
+    held.emplace_back(snapshot, eventsOf(snapshot));
+    for (const auto& [view, copy] : held) expectSameRecords(eventsOf(view), copy);
+  };
+  check("first refresh");
+  home.append(kClaudeFile, claudeLine("m3", "2026-12-10T11:00:00.000Z", 30, 9));
+  check("appended after the last event");
+  home.append(kClaudeFile, claudeLine("m4", "2026-12-10T08:00:00.000Z", 40, 9));
+  check("appended before the first event");
+  // A resumed session repeats m2 as the stream first wrote it: more input, less output. The
+  // list combines both records; each file keeps its own.
+  home.write(kResumed, claudeLine("m2", "2026-12-10T10:05:00.000Z", 25, 3) +
+                           claudeLine("m5", "2026-12-10T12:00:00.000Z", 5, 5));
+  check("a resumed session");
+  home.append(kResumed, claudeLine("m6", "2026-12-10T12:30:00.000Z", 6, 6));
+  check("the resumed session read on");
+  home.append(kClaudeFile, claudeLine("m1", "2026-12-10T10:00:01.000Z", 10, 50));
+  check("an earlier response continued");
+  home.append(kCodexFile, codexTokenLine("2026-12-10T09:40:00.000Z", 250, 30, 150, 20));
+  check("a Codex record between earlier ones");
+  home.write(kResumed, claudeLine("m2", "2026-12-10T10:05:00.000Z", 26, 2));
+  check("the resumed session rewritten shorter");
+  std::filesystem::remove(home / kClaudeFile);
+  check("the first session gone");
+
+  TempHome fresh;
+  expectSameRecords(eventsOf(UsageIndex(home.path(), home.cache()).refresh(false)),
+                    eventsOf(UsageIndex(home.path(), fresh.cache()).refresh(false)));
 }
 
 }  // namespace

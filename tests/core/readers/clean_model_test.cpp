@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace brimwell {
 namespace {
 
@@ -32,6 +35,35 @@ TEST(CleanModelTest, NormalisesOrRefuses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.value_or("<absent>"));
     EXPECT_EQ(cleanModel(c.text), c.expected);
+    EXPECT_EQ(cleanModelName(c.text), c.expected);
+  }
+}
+
+// The handle form remembers the last few raw texts: it must give what cleanModel gives
+// however the texts follow each other, more of them than it remembers included, and never
+// take a text that merely starts like a remembered one for it.
+TEST(CleanModelTest, TheHandleFormAgreesWhateverTheOrder) {
+  const std::vector<std::string> texts = {
+      "claude-opus-4-5-20251101",
+      "claude-opus-4-5",
+      "Claude-Opus-4-5",
+      "claude-opus-4-5-2",
+      "gpt-6.1-sol",
+      "GPT-6.1-SOL",
+      "gpt-6.1-so",
+      "gpt-6.1-sol ",
+      "gpt-6.1-sol\n",
+      "",
+      std::string(80, 'x'),
+      std::string(81, 'x'),
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const std::string& text = texts[(i * (round + 1) * 5) % texts.size()];
+      SCOPED_TRACE(text);
+      EXPECT_EQ(cleanModelName(text).str(), cleanModel(text));
+      EXPECT_EQ(cleanModelName(text), ModelName(cleanModel(text)));
+    }
   }
 }
 

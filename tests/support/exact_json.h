@@ -7,7 +7,7 @@
 #include <boost/json/storage_ptr.hpp>
 #include <boost/json/value.hpp>
 
-namespace brimwell {
+namespace brimwell::testing {
 
 // Parses one complete, strict JSON text (no comments, no trailing commas, valid UTF-8; only
 // whitespace may follow the value). A number with a fraction or an exponent becomes the double
@@ -18,4 +18,4 @@ namespace brimwell {
 std::optional<boost::json::value> parseExactJson(std::string_view text,
                                                  boost::json::storage_ptr storage = {});
 
-}  // namespace brimwell
+}  // namespace brimwell::testing

@@ -4,7 +4,7 @@
 // it serialised does not always read back equal. The cache compares stored times with freshly
 // read ones, so this parse keeps Boost's tokenizer and value tree but converts each number's
 // text itself; from_chars is correctly rounded.
-#include "core/index/exact_json.h"
+#include "tests/support/exact_json.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include <boost/json/error.hpp>
 #include <boost/json/value_stack.hpp>
 
-namespace brimwell {
+namespace brimwell::testing {
 namespace {
 
 namespace json = boost::json;
@@ -119,4 +119,4 @@ std::optional<json::value> parseExactJson(std::string_view text, json::storage_p
   }
 }
 
-}  // namespace brimwell
+}  // namespace brimwell::testing

@@ -1,0 +1,136 @@
+// The combined list: time order, one event per key, and where every event goes.
+#include "core/index/reconcile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/index/indexed_file.h"
+
+namespace brimwell {
+namespace {
+
+Event event(uint64_t key, double seconds, int64_t output = 1) {
+  return Event{key, Instant{seconds}, "gpt-6.1-sol", Provider::codex,
+               Tokens(10, 0, 0, 0, output, 0)};
+}
+
+std::vector<uint32_t> comparisonOrder(const std::vector<Event>& events) {
+  std::vector<uint32_t> order(events.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return events[a].time < events[b].time; });
+  return order;
+}
+
+// The order must be exactly a stable sort's under <, whatever the times: ties keep their
+// order, -0 ties with 0, negative times come first; on both sides of the size where the
+// radix sort takes over.
+TEST(ReconcileTest, TimeOrderIsAStableSortByTime) {
+  std::mt19937_64 random(7);
+  const std::function<double(size_t)> shapes[] = {
+      [](size_t) { return 788918400.5; },
+      [](size_t i) { return 1000.0 + double(i); },
+      [](size_t i) { return 1000.0 - double(i); },
+      [&](size_t) { return double(random() % 50) * 0.5 - 12; },
+      [&](size_t) { return random() % 2 ? 0.0 : -0.0; },
+      [&](size_t) { return std::ldexp(double(random() % 1000) - 500, int(random() % 60) - 30); },
+      [&](size_t) { return 788918400.0 + double(random() % 10'000'000) / 1000; },
+  };
+  for (const size_t size : {0, 1, 2, 1023, 1024, 5000}) {
+    for (size_t shape = 0; shape < std::size(shapes); ++shape) {
+      SCOPED_TRACE("size " + std::to_string(size) + ", shape " + std::to_string(shape));
+      std::vector<Event> events;
+      for (size_t i = 0; i < size; ++i) events.push_back(event(i, shapes[shape](i)));
+      EXPECT_EQ(timeOrder(events), comparisonOrder(events));
+    }
+  }
+}
+
+// What the combiner builds, against the plain recipe: the first copy of each key absorbs the
+// later ones, then a stable sort by time; and every slot points at its event.
+TEST(ReconcileTest, CombinerKeepsOneEventPerKeyInTimeOrder) {
+  std::mt19937_64 random(11);
+  for (const size_t files : {1, 3, 40}) {
+    SCOPED_TRACE(files);
+    std::vector<std::vector<Event>> inputs(files);
+    for (auto& input : inputs) {
+      for (int i = 0; i < 100; ++i) {
+        // Keys repeat within and across files, with other times and counters.
+        input.push_back(event(random() % 700, double(random() % 400), int64_t(random() % 9)));
+      }
+    }
+    std::vector<Event> expected;
+    std::vector<uint64_t> keys;
+    for (const auto& input : inputs) {
+      for (const Event& e : input) {
+        const auto at = std::find(keys.begin(), keys.end(), e.key);
+        if (at == keys.end()) {
+          keys.push_back(e.key);
+          expected.push_back(e);
+        } else {
+          expected[size_t(at - keys.begin())].absorb(e);
+        }
+      }
+    }
+    std::vector<Event> sorted;
+    for (const uint32_t i : comparisonOrder(expected)) sorted.push_back(expected[i]);
+
+    EventCombiner combiner;
+    std::vector<std::vector<uint32_t>> slots(files);
+    for (size_t f = 0; f < files; ++f) combiner.add(inputs[f], slots[f]);
+    const EventCombiner::Combined combined = std::move(combiner).finish();
+    ASSERT_EQ(combined.events.size(), sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      EXPECT_TRUE(sameRecord(combined.events[i], sorted[i])) << i;
+    }
+    EXPECT_GE(combined.events.capacity(), withHeadroom(sorted.size()));
+    for (size_t f = 0; f < files; ++f) {
+      ASSERT_EQ(slots[f].size(), inputs[f].size());
+      for (size_t i = 0; i < inputs[f].size(); ++i) {
+        EXPECT_EQ(combined.events[combined.placeOf[slots[f][i]]].key, inputs[f][i].key);
+      }
+    }
+  }
+}
+
+TEST(ReconcileTest, NewEventsJoinAfterTheEndOrAreMergedInTheirPlaces) {
+  const std::vector<Event> list = {event(1, 10), event(2, 20), event(3, 20), event(4, 30)};
+  const struct {
+    const char* name;
+    std::vector<Event> added;
+    bool refused;
+    bool atEnd;
+    std::vector<uint64_t> keys;  // the merged list
+  } cases[] = {
+      {"after the end", {event(6, 40), event(5, 30)}, false, true, {1, 2, 3, 4, 5, 6}},
+      {"between", {event(7, 20), event(8, 5)}, false, false, {8, 1, 2, 3, 7, 4}},
+      {"a key already listed", {event(3, 50)}, true, false, {}},
+      {"a key twice", {event(9, 50), event(9, 60)}, true, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto order = appendOrder(list, c.added);
+    ASSERT_EQ(!order, c.refused);
+    if (!order) continue;
+    EXPECT_EQ(appendsAtEnd(list, c.added, *order), c.atEnd);
+    const Merged merged = mergeEvents(list, c.added, *order);
+    std::vector<uint64_t> keys;
+    for (const Event& e : merged.events) keys.push_back(e.key);
+    EXPECT_EQ(keys, c.keys);
+    for (size_t i = 0; i < list.size(); ++i)
+      EXPECT_EQ(merged.events[merged.oldAt[i]].key, list[i].key);
+    for (size_t i = 0; i < c.added.size(); ++i) {
+      EXPECT_EQ(merged.events[merged.addedAt[i]].key, c.added[i].key);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brimwell
