@@ -17,9 +17,9 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtqml-workerscript qml6-module-qtquick-dialogs
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest
-  # interface tests and pictures
-  xvfb xauth trayer xdotool imagemagick dbus-daemon libgl1-mesa-dri libegl-mesa0 x11-utils
-  tzdata fonts-inter
+  # interface tests and pictures; the desktop end-to-end test's window manager and panels
+  xvfb xauth trayer xdotool imagemagick dbus-daemon dbus-bin libgl1-mesa-dri libegl-mesa0
+  x11-utils openbox xfce4-panel xfconf tzdata fonts-inter
   # installation and package checks (dpkg-shlibdeps comes with dpkg-dev)
   desktop-file-utils appstream dpkg-dev binutils
 )

@@ -21,4 +21,11 @@ Window {
         sequence: StandardKey.Cancel
         onActivated: window.close()
     }
+
+    // The popover takes the keyboard when it opens, so the dashboard's menu no longer sees the
+    // keys: "Show Menu Bar Summary" has to work here too, where it closes the popover again.
+    Shortcut {
+        sequence: "Ctrl+1"
+        onActivated: ShellCommands.toggleSummary()
+    }
 }

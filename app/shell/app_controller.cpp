@@ -39,7 +39,9 @@ AppController::AppController(QObject* parent)
 }
 
 AppController::~AppController() {
-  // The views go before the objects they read.
+  // The views go before the objects they read. A window that is deleted while shown hides
+  // itself on the way, and its signals must not reach us then: m_window is already null.
+  if (m_window) disconnect(m_window.get(), nullptr, this, nullptr);
   m_popover.reset();
   m_window.reset();
   m_engine.reset();
@@ -113,14 +115,15 @@ void AppController::quit() { QCoreApplication::quit(); }
 void AppController::attachStatusItem() {
   StatusItem* item = m_tray->item();
   if (item == nullptr) return;
-  connect(
-      item, &StatusItem::activated, this,
-      [this](QPoint point) {
-        if (m_popover) m_popover->activate(point);
-      },
-      Qt::UniqueConnection);
+  // Once per item: the same item comes back here whenever the panel's kind changes. Qt makes
+  // unique connections to member functions only; asked for one to a lambda it connects nothing.
+  connect(item, &StatusItem::activated, this, &AppController::itemActivated, Qt::UniqueConnection);
   applyIcon();
   updateUI();
+}
+
+void AppController::itemActivated(QPoint point) {
+  if (m_popover) m_popover->activate(point);
 }
 
 void AppController::applyIcon() {

@@ -47,6 +47,7 @@ class AppController : public QObject {
   void updateUI();
   void applyIcon();
   void attachStatusItem();
+  void itemActivated(QPoint point);
 
   std::unique_ptr<QSettings> m_preferences;
   std::unique_ptr<Store> m_store;

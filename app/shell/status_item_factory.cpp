@@ -5,18 +5,16 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
-#include <QSystemTrayIcon>
 
 #include "app/shell/status_notifier_item.h"
 #include "app/shell/tray_icon_item.h"
 
 namespace brimwell {
 
-StatusItemFactory::StatusItemFactory(QDBusConnection bus, TrayProbe xembedAvailable,
-                                     QObject* parent)
+StatusItemFactory::StatusItemFactory(QDBusConnection bus, TrayProbe xembedPossible, QObject* parent)
     : QObject(parent),
       m_bus(std::move(bus)),
-      m_xembedAvailable(std::move(xembedAvailable)),
+      m_xembedPossible(std::move(xembedPossible)),
       m_watcher(
           QLatin1String(kStatusNotifierWatcher), m_bus,
           QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration) {
@@ -30,9 +28,8 @@ StatusItemFactory::StatusItemFactory(QDBusConnection bus, TrayProbe xembedAvaila
 
 StatusItemFactory::~StatusItemFactory() = default;
 
-bool StatusItemFactory::xembedTrayAvailable() {
-  return QGuiApplication::platformName() == QLatin1String("xcb") &&
-         QSystemTrayIcon::isSystemTrayAvailable();
+bool StatusItemFactory::x11Display() {
+  return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 void StatusItemFactory::start() {
@@ -59,7 +56,7 @@ void StatusItemFactory::decide(bool watcherPresent) {
       replaceItem(std::make_unique<StatusNotifierItem>(m_bus));
     }
     m_kind = TrayKind::statusNotifier;
-  } else if (m_xembedAvailable && m_xembedAvailable()) {
+  } else if (m_xembedPossible && m_xembedPossible()) {
     replaceItem(std::make_unique<TrayIconItem>());
     m_kind = TrayKind::xembed;
   } else {

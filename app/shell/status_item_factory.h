@@ -16,26 +16,28 @@ namespace brimwell {
 enum class TrayKind {
   undecided,       // the bus has not answered yet
   statusNotifier,  // a StatusNotifierWatcher is on the session bus
-  xembed,          // only an XEmbed system tray
-  none,            // no tray at all (plain GNOME): the window must stay the way in
+  xembed,          // an X11 display without a watcher: the XEmbed tray icon
+  none,            // neither (Wayland without a watcher): the window must stay the way in
 };
 
 // Chooses between our StatusNotifierItem and the XEmbed tray icon. A tray is recognised by
-// the watcher's name on the session bus; only without one is the XEmbed tray asked for. The
-// choice follows the desktop: when a watcher appears later (a panel started after us) the
-// item becomes a StatusNotifierItem; when it leaves, the kind is none but the item stays and
-// registers again with the next watcher. The bus is only ever asked asynchronously. Main
-// thread only.
+// the watcher's name on the session bus; only without one is the XEmbed tray icon made, on
+// any X11 display, whether an XEmbed tray runs yet or not: the toolkit docks the icon into
+// the tray as soon as one starts (a tray autostarted after us, a tray restarted), and until
+// then it shows nowhere, as with no tray at all (plain GNOME on X11). The choice follows the
+// desktop: when a watcher appears later (a panel started after us) the item becomes a
+// StatusNotifierItem; when it leaves, the kind is none but the item stays and registers
+// again with the next watcher. The bus is only ever asked asynchronously. Main thread only.
 class StatusItemFactory : public QObject {
   Q_OBJECT
 
  public:
-  // Whether an XEmbed tray is there: by default, on X11 only, what QSystemTrayIcon finds.
+  // Whether an XEmbed tray can show the icon, now or once one starts: by default, whether
+  // the display is X11.
   using TrayProbe = std::function<bool()>;
 
   explicit StatusItemFactory(QDBusConnection bus = QDBusConnection::sessionBus(),
-                             TrayProbe xembedAvailable = &xembedTrayAvailable,
-                             QObject* parent = nullptr);
+                             TrayProbe xembedPossible = &x11Display, QObject* parent = nullptr);
   ~StatusItemFactory() override;
 
   // Asks the bus for the watcher; changed() follows with the choice.
@@ -46,7 +48,7 @@ class StatusItemFactory : public QObject {
   // one. A replaced item is deleted later, after changed().
   StatusItem* item() const { return m_item.get(); }
 
-  static bool xembedTrayAvailable();
+  static bool x11Display();
 
  signals:
   // The kind or the item changed; the shell gives a new item its icon and summary.
@@ -57,7 +59,7 @@ class StatusItemFactory : public QObject {
   void replaceItem(std::unique_ptr<StatusItem> item);
 
   QDBusConnection m_bus;
-  TrayProbe m_xembedAvailable;
+  TrayProbe m_xembedPossible;
   QDBusServiceWatcher m_watcher;
   TrayKind m_kind = TrayKind::undecided;
   std::unique_ptr<StatusItem> m_item;

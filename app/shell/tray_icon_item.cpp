@@ -25,7 +25,8 @@ void TrayIconItem::setSummary(const StatusSummary& summary) {
 }
 
 void TrayIconItem::onActivated(QSystemTrayIcon::ActivationReason reason) {
-  // A double click also reports both of its clicks as triggers, which toggle on their own.
+  // The second press of a double click comes only as DoubleClick: left alone, a double click
+  // opens the popover and leaves it open, as a person double-clicking a tray icon expects.
   if (reason == QSystemTrayIcon::DoubleClick) return;
   const QRect geometry = m_tray.geometry();
   emit activated(geometry.isValid() ? QPoint(geometry.center().x(), geometry.bottom())

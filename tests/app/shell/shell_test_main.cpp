@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
   if (testBus == nullptr || std::strcmp(testBus, "1") != 0) {
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brimwell-test-bus", 1);
   }
+  // Tests hand their system bus in as a private one; the whole shell, which asks for the
+  // default, must not reach the machine's.
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/brimwell-test-system-bus", 1);
   ::testing::InitGoogleTest(&argc, argv);
   // CTest lists the tests outside the tests' own HOME and XDG folders: no application then,
   // so nothing the toolkit reads or caches touches the real ones.

@@ -38,7 +38,7 @@ TEST_F(StatusItemFactoryBusTest, WithAWatcherTheItemIsOurStatusNotifierItem) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registrations.size() == 1; }, 5000));
 }
 
-TEST_F(StatusItemFactoryBusTest, WithoutAnyTrayThereIsNoItem) {
+TEST_F(StatusItemFactoryBusTest, WithoutAWatcherOffX11ThereIsNoItem) {
   StatusItemFactory factory(connection("app"), [] { return false; });
   factory.start();
   ASSERT_TRUE(decided(factory));

@@ -33,7 +33,7 @@ TEST(TrayIconItemTest, EveryKindOfClickActivatesAtTheCursorWhenTheGeometryIsUnkn
                       QSystemTrayIcon::MiddleClick, QSystemTrayIcon::DoubleClick}) {
     emit tray->activated(reason);
   }
-  ASSERT_EQ(activations.count(), 3) << "a double click's own two clicks already toggled";
+  ASSERT_EQ(activations.count(), 3) << "a double click's first press already opened it";
   for (const auto& arguments : activations) EXPECT_EQ(arguments.at(0).toPoint(), cursor);
 }
 

@@ -1,0 +1,115 @@
+// The whole shell as it runs: clicks that come over the bus, the keys of the window menu, and
+// closing down with the window open.
+#include "app/shell/app_controller.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QDBusMessage>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/shell/fake_watcher.h"
+#include "tests/app/shell/test_bus.h"
+
+Q_IMPORT_QML_PLUGIN(BrimwellPlugin)
+
+namespace brimwell {
+namespace {
+
+using testing::FakeWatcher;
+
+// The controller over the test environment's home (no session logs), with a stand-in for the
+// panel's watcher on the private bus. The controller speaks on the default session
+// connection, which under the bus runner is the private bus too.
+class AppControllerBusTest : public testing::BusTest {
+ protected:
+  void SetUp() override {
+    BusTest::SetUp();
+    if (IsSkipped()) return;
+    watcher = std::make_unique<FakeWatcher>(connection("watcher"));
+    ASSERT_TRUE(watcher->start());
+    host = connection("host");
+    controller = std::make_unique<AppController>();
+    controller->launch();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !watcher->registrations.isEmpty(); }, 10'000))
+        << "the status item registers with the watcher";
+    ASSERT_NE(dashboard(), nullptr);
+  }
+  void TearDown() override {
+    controller.reset();
+    watcher.reset();
+    BusTest::TearDown();
+  }
+
+  // The application's windows: the frameless popover, and the dashboard.
+  static QQuickWindow* window(bool frameless) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      auto* quick = qobject_cast<QQuickWindow*>(window);
+      if (quick != nullptr && quick->flags().testFlag(Qt::FramelessWindowHint) == frameless) {
+        return quick;
+      }
+    }
+    return nullptr;
+  }
+  static QQuickWindow* popover() { return window(true); }
+  static QQuickWindow* dashboard() { return window(false); }
+  static bool popoverShown() { return popover() != nullptr && popover()->isVisible(); }
+
+  // A host's click on the item, as panels send it.
+  void activate(int x, int y) {
+    const QDBusMessage reply =
+        call(host, watcher->registrations.first(), QStringLiteral("/StatusNotifierItem"),
+             QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"), {x, y});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  }
+
+  // Ctrl+1 in `window`, once it has the keyboard (shortcuts act in the focused window).
+  static void pressCtrl1(QQuickWindow* window) {
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->isActive(); }, 5000));
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+  }
+
+  std::unique_ptr<FakeWatcher> watcher;
+  QDBusConnection host{QString()};
+  std::unique_ptr<AppController> controller;
+};
+
+TEST_F(AppControllerBusTest, AClickOnTheItemOpensThePopoverUnderItAndASecondClosesIt) {
+  ASSERT_FALSE(popoverShown());
+  activate(400, 10);
+  ASSERT_TRUE(QTest::qWaitFor(popoverShown, 5000)) << "the host's click reaches the popover";
+  const QRect frame = popover()->geometry();
+  EXPECT_GE(frame.top(), 10) << "below the point the host gave";
+  EXPECT_LE(std::abs(frame.center().x() - 400), 1) << "centred under it";
+
+  activate(400, 10);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !popoverShown(); }, 5000));
+}
+
+TEST_F(AppControllerBusTest, Ctrl1OpensThePopoverFromTheDashboardAndClosesItFromThePopover) {
+  activate(400, 10);
+  ASSERT_TRUE(QTest::qWaitFor(popoverShown, 5000));
+  activate(400, 10);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !popoverShown(); }, 5000));
+
+  pressCtrl1(dashboard());
+  ASSERT_TRUE(QTest::qWaitFor(popoverShown, 5000)) << "the menu's Show Menu Bar Summary";
+  EXPECT_LE(std::abs(popover()->geometry().center().x() - 400), 1)
+      << "under the item where it was last clicked";
+  // The popover has the keyboard now; the same keys close it.
+  pressCtrl1(popover());
+  EXPECT_TRUE(QTest::qWaitFor([] { return !popoverShown(); }, 5000));
+}
+
+TEST_F(AppControllerBusTest, EndsQuietlyWithTheWindowOpen) {
+  ASSERT_TRUE(QTest::qWaitFor([] { return dashboard()->isVisible(); }, 5000));
+  // Quitting ends the event loop with the window still shown; the controller goes with it.
+  controller.reset();
+  EXPECT_EQ(dashboard(), nullptr);
+}
+
+}  // namespace
+}  // namespace brimwell

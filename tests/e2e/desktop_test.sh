@@ -1,0 +1,365 @@
+#!/usr/bin/env bash
+# The real application against a real panel: Brimwell on a small generated home, in a desktop
+# of its own (Xvfb, openbox and a tray, on a private session bus), driven with xdotool the way
+# a person would. Run by CTest (tests desktop_e2e_panel and desktop_e2e_xembed):
+#
+#   tests/e2e/desktop_test.sh panel|xembed <brimwell> <folder> [generate_home]
+#
+# panel: xfce4-panel, whose notification area is a StatusNotifierItem watcher and host; the
+#   item registers with the watcher.
+# xembed: trayer, an XEmbed tray with no watcher; the icon docks into it, and into a tray
+#   started anew.
+# In both: a click on the icon opens the popover under it; Escape, a click elsewhere and a
+# second click on the icon close it, and that second click does not open it again; Ctrl+1 from
+# the dashboard opens it and Ctrl+1 closes it; closing the dashboard (its menu's Ctrl+W, the
+# window manager's Alt+F4) leaves the process and its icon there, and a second start brings
+# the same window back and exits 0; Ctrl+Q ends the process with 0.
+#
+# Everything it and the application write stays in <folder>, which it empties first; the
+# screenshots land there too. Waits are generous and no speed is asserted: the timings are
+# bench/time_shell.sh's. Exits 77 (skipped) when a program it needs is missing.
+set -euo pipefail
+
+usage() {
+  echo "usage: $0 panel|xembed <brimwell> <folder> [generate_home]" >&2
+  exit 2
+}
+[ $# -ge 3 ] || usage
+kind="$1"
+brimwell="$2"
+folder="$3"
+generate_home="${4:-}"
+case "$kind" in panel | xembed) ;; *) usage ;; esac
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../support/desktop-session.sh"
+source "$here/../support/brimwell-windows.sh"
+
+# Session logs from today and the days before, so that the windows show numbers.
+write_home() {
+  local home="$1"
+  if [ -n "$generate_home" ]; then
+    "$generate_home" --size 2MB --seed 1 --now "$(date -u +%Y-%m-%dT%H:%M:%SZ)" --out "$home" \
+      >/dev/null
+    return
+  fi
+  local stamp
+  stamp="$(date -u +%Y-%m-%dT%H:%M:%S.000Z)"
+  mkdir -p "$home/.claude/projects/brimwell" "$home/.codex/sessions/2026/01/01"
+  printf '%s\n' "{\"type\":\"assistant\",\"message\":{\"id\":\"msg_1\",\"model\":\"claude-opus-4-7\",\"content\":[{\"type\":\"text\",\"text\":\"Done.\"}],\"usage\":{\"input_tokens\":1200,\"output_tokens\":300}},\"requestId\":\"req_1\",\"timestamp\":\"$stamp\"}" \
+    >"$home/.claude/projects/brimwell/session.jsonl"
+  printf '%s\n' "{\"timestamp\":\"$stamp\",\"type\":\"session_meta\",\"payload\":{\"id\":\"s1\"}}" \
+    "{\"timestamp\":\"$stamp\",\"type\":\"turn_context\",\"payload\":{\"model\":\"gpt-5\"}}" \
+    "{\"timestamp\":\"$stamp\",\"type\":\"event_msg\",\"payload\":{\"type\":\"token_count\",\"info\":{\"last_token_usage\":{\"input_tokens\":900,\"output_tokens\":90}}}}" \
+    >"$home/.codex/sessions/2026/01/01/rollout-1.jsonl"
+}
+
+if ! desktop_inside; then
+  missing="$(desktop_missing_tools "$kind")"
+  if [ -n "$missing" ]; then
+    echo "skipped: the desktop test needs these programs:" $missing
+    exit 77
+  fi
+  [ -x "$brimwell" ] || { echo "not an executable: $brimwell" >&2; exit 2; }
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  write_home "$folder/home"
+  desktop_enter "$folder" "$0" "$@"
+fi
+
+# ---- checks --------------------------------------------------------------------------------
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+step() { echo "-- $*"; }
+
+# On failure: a picture of the screen and the application's output.
+desktop_on_failure() {
+  desktop_screenshot failure || true
+  echo "screen at the failure: $BRIMWELL_DESKTOP_SESSION/failure.png" >&2
+  local log
+  for log in "$BRIMWELL_DESKTOP_SESSION"/logs/brimwell*.log; do
+    [ -s "$log" ] && { echo "== $log" >&2; tail -n 40 "$log" >&2; }
+  done
+}
+
+# The popover of process $app, waited for until it has its final size (the quick menu lays
+# itself out after the window appears, and the popover follows); its id in $popover.
+wait_popover_open() {
+  desktop_wait 20 "the popover to open ($1)" brimwell_window "$app" popover >/dev/null
+  popover="$(brimwell_window "$app" popover)"
+  desktop_wait 20 "the popover to settle ($1)" keeps_its_geometry "$popover"
+}
+
+keeps_its_geometry() {
+  local before
+  before="$(desktop_geometry "$1")" || return 1
+  sleep 0.3
+  [ "$(desktop_geometry "$1")" = "$before" ]
+}
+wait_popover_closed() {
+  desktop_wait 20 "the popover to close ($1)" brimwell_popover_closed "$app"
+}
+# After a click that closed it: it stays closed (the click is not taken as a second one).
+stays_closed() {
+  sleep 1
+  brimwell_popover_closed "$app" || fail "the popover opened again after $1"
+}
+
+# The centre of the tray icon, in $icon_x $icon_y, and the bottom of the tray in $tray_bottom.
+find_icon() {
+  local id x y w h
+  if [ "$kind" = panel ]; then
+    # The panel draws every StatusNotifierItem in its notification area's window, and ours is
+    # the only one there.
+    id="$(desktop_tray_window)"
+  else
+    # The tray may embed the icon again while it settles (a new icon, a tray laid out anew).
+    desktop_wait 20 "the tray icon to settle" tray_icon_settled
+    id="$(brimwell_tray_icon "$app")"
+  fi
+  read -r x y w h < <(desktop_geometry "$id")
+  icon_x=$((x + w / 2))
+  icon_y=$((y + h / 2))
+  read -r _ y _ h < <(desktop_geometry "$(desktop_tray_window)")
+  tray_bottom=$((y + h))
+}
+
+tray_icon_settled() {
+  local id
+  id="$(brimwell_tray_icon "$app")" && keeps_its_geometry "$id" &&
+    [ "$(brimwell_tray_icon "$app")" = "$id" ]
+}
+
+# Whether the notification area has grown from nothing to the width of an icon and keeps its
+# place: the panel lays it out in steps.
+tray_holds_an_icon() {
+  local tray w
+  tray="$(desktop_tray_window)" && keeps_its_geometry "$tray" || return 1
+  read -r _ _ w _ < <(desktop_geometry "$tray") && [ "$w" -ge 16 ]
+}
+
+# The free area of the screen the window manager keeps, below the panel: its top.
+work_area_top() { xprop -root _NET_WORKAREA | awk -F', ' '{ print $2 }'; }
+
+# Checks that the open popover hangs under the icon: its top below the panel, its middle at
+# the icon unless a screen edge stops it, and all of it on the screen. Also that it is the
+# small frameless window called Brimwell and that it has the keyboard.
+check_popover_placement() {
+  local x y w h width height centre
+  read -r x y w h < <(desktop_geometry "$popover")
+  read -r width height < <(desktop_screen_size)
+  echo "   popover at ${x},${y} ${w}x${h}; icon centre ${icon_x},${icon_y}; tray bottom $tray_bottom"
+  [ "$(xdotool getwindowname "$popover")" = Brimwell ] || fail "the popover is not called Brimwell"
+  desktop_property "$popover" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0$' ||
+    fail "the popover has a frame: $(desktop_property "$popover" _NET_FRAME_EXTENTS)"
+  [ "$y" -ge "$tray_bottom" ] || fail "the popover's top ($y) is not below the tray ($tray_bottom)"
+  [ "$y" -ge "$(work_area_top)" ] || fail "the popover's top ($y) covers the panel"
+  [ "$y" -le $((tray_bottom + 10)) ] || fail "the popover's top ($y) is far below the tray"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$width" ] && [ $((y + h)) -le "$height" ] ||
+    fail "the popover leaves the screen"
+  [ "$x" -le "$icon_x" ] && [ "$icon_x" -le $((x + w)) ] ||
+    fail "the popover (x ${x}..$((x + w))) is not under the icon (x $icon_x)"
+  centre=$((x + w / 2))
+  if [ $((icon_x - w / 2)) -ge 0 ] && [ $((icon_x + (w + 1) / 2)) -le "$width" ]; then
+    [ "$centre" -ge $((icon_x - 2)) ] && [ "$centre" -le $((icon_x + 2)) ] ||
+      fail "the popover's middle ($centre) is not at the icon ($icon_x)"
+  else
+    [ "$x" -eq 0 ] || [ $((x + w)) -eq "$width" ] ||
+      fail "the popover is neither centred under the icon nor against a screen edge"
+  fi
+  desktop_wait 20 "the popover to take the keyboard" active_window_is "$popover"
+}
+
+not() { ! "$@"; }
+
+active_window_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# Clicks the dashboard's title bar where the popover does not cover it: the window manager's
+# own part of the window, the same whatever the dashboard shows, away from the window menu
+# button at its left end and the buttons at its right end.
+click_title_bar_beside_popover() {
+  local dashboard x y w top px pw point
+  dashboard="$(brimwell_window "$app" dashboard)" || fail "no dashboard window"
+  read -r x y w _ < <(desktop_geometry "$dashboard")
+  top="$(desktop_property "$dashboard" _NET_FRAME_EXTENTS | awk -F', ' '{ print $3 }')"
+  read -r px _ pw _ < <(desktop_geometry "$popover")
+  for point in $((x + 60)) $((x + w - 100)); do
+    if [ "$point" -lt "$px" ] || [ "$point" -gt $((px + pw)) ]; then
+      xdotool mousemove "$point" $((y - (top + 1) / 2)) click 1
+      return
+    fi
+  done
+  fail "the popover covers the dashboard's title bar"
+}
+
+# Points at the icon for a moment first, as a person does. A click within the double-click
+# interval (400 ms) of the one before reaches an XEmbed icon only as the second half of a
+# double click, which does not toggle the popover; so it keeps that far from the last click.
+last_click_ms=0
+click_icon() {
+  xdotool mousemove "$icon_x" "$icon_y"
+  sleep 0.2
+  local wait_ms=$((last_click_ms + 600 - $(desktop_now_ms)))
+  [ "$wait_ms" -le 0 ] || sleep "$(printf '0.%03d' "$wait_ms")"
+  echo "   click on the icon at $EPOCHREALTIME"
+  xdotool click 1
+  last_click_ms="$(desktop_now_ms)"
+}
+
+# Method calls the panel made on the item, as the bus monitor logged them.
+item_calls() { grep -c 'member=\(Activate\|SecondaryActivate\|ContextMenu\)' \
+  "$BRIMWELL_DESKTOP_SESSION/logs/bus.log" || true; }
+
+# The first click on a new icon. A panel that has only just drawn the item may not pass a click
+# on yet (on a busy machine, xfce4-panel was seen to drop one); that is the panel's start, not
+# the application, so when the panel sent nothing the click is made again, up to twice. A click
+# the item received and that opened nothing fails at once.
+first_click_on_icon() {
+  local attempt calls
+  for attempt in 1 2 3; do
+    calls="$(item_calls)"
+    click_icon
+    if desktop_wait 10 "the popover to open (first click)" brimwell_window "$app" popover \
+      >/dev/null; then
+      wait_popover_open "first click on the icon"
+      return
+    fi
+    [ "$kind" = panel ] && [ "$(item_calls)" = "$calls" ] ||
+      fail "the first click on the icon did not open the popover"
+    echo "   the panel passed no call on to the item; clicking again"
+  done
+  fail "the panel passed none of three clicks on to the item"
+}
+
+# Activates the dashboard window of $app and waits until it has the keyboard.
+focus_dashboard() {
+  dashboard="$(brimwell_window "$app" dashboard)" || fail "no dashboard window to focus"
+  xdotool windowactivate "$dashboard" 2>/dev/null || true
+  desktop_wait 20 "the dashboard to take the keyboard" active_window_is "$dashboard"
+}
+
+# Closes the dashboard with the given keys, checks that the process and its item stay, starts
+# Brimwell a second time and checks that it brings the same window back and exits 0.
+close_and_bring_back() {
+  local keys="$1" before after status=0
+  focus_dashboard
+  read -r before < <(desktop_geometry "$dashboard")
+  xdotool key "$keys"
+  desktop_wait 20 "the dashboard to close ($keys)" not desktop_is_mapped "$dashboard"
+  sleep 1
+  kill -0 "$app" 2>/dev/null || fail "the process ended when its window closed ($keys)"
+  if [ "$kind" = panel ]; then
+    brimwell_item "$app" >/dev/null || fail "the item left the watcher when the window closed"
+  else
+    brimwell_tray_icon "$app" >/dev/null || fail "the tray icon went when the window closed"
+  fi
+  timeout 60 "$brimwell" >>"$BRIMWELL_DESKTOP_SESSION/logs/brimwell-second.log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || fail "the second start exited with $status"
+  desktop_wait 20 "the dashboard to come back" brimwell_window "$app" dashboard >/dev/null
+  dashboard="$(brimwell_window "$app" dashboard)"
+  read -r after < <(desktop_geometry "$dashboard")
+  [ "$before" = "$after" ] || fail "the dashboard came back at $after, not at $before"
+  echo "   back at $after"
+}
+
+# A command that fails outside a check ends the test too; say which.
+set -E
+trap 'echo "failed: line $LINENO: $BASH_COMMAND" >&2' ERR
+
+# ---- the session ---------------------------------------------------------------------------
+
+desktop_start "$kind"
+echo "desktop $DISPLAY, folder $BRIMWELL_DESKTOP_SESSION"
+
+# For the logs of a failure: what the panel asked of the item (did a click reach the bus?),
+# and which window the window manager gave the keyboard to, and when.
+desktop_spawn bus dbus-monitor "interface='org.kde.StatusNotifierItem'"
+desktop_spawn focus bash -c 'xprop -root -spy _NET_ACTIVE_WINDOW | while read -r line; do
+  echo "$EPOCHREALTIME $line"; done'
+
+step "Brimwell starts, shows its window and puts its icon into the tray"
+desktop_spawn brimwell "$brimwell"
+app="$desktop_pid"
+if [ "$kind" = panel ]; then
+  desktop_wait 60 "Brimwell's item on the panel's watcher" brimwell_item "$app" >/dev/null
+  echo "   registered as $(brimwell_item "$app")"
+  desktop_wait 20 "the panel to show the icon" tray_holds_an_icon
+else
+  desktop_bus_has_name org.kde.StatusNotifierWatcher && fail "a watcher is on the bus"
+  desktop_wait 60 "Brimwell's icon in the tray" brimwell_tray_icon "$app" >/dev/null
+fi
+desktop_wait 60 "the dashboard window" brimwell_window "$app" dashboard >/dev/null
+find_icon
+
+step "a click on the icon opens the popover under it"
+first_click_on_icon
+check_popover_placement
+desktop_screenshot "popover-$kind"
+
+step "a second click on the icon closes it, for good"
+click_icon
+wait_popover_closed "second click on the icon"
+stays_closed "the second click"
+
+if [ "$kind" = xembed ]; then
+  step "a tray started anew (as one started after the application) gets the icon too"
+  kill "$desktop_tray_pid"
+  desktop_wait 20 "the tray to go" not brimwell_tray_icon "$app"
+  desktop_start_trayer
+  desktop_wait 60 "Brimwell's icon in the new tray" brimwell_tray_icon "$app" >/dev/null
+  find_icon
+  click_icon
+  wait_popover_open "click on the icon in the new tray"
+  check_popover_placement
+  click_icon
+  wait_popover_closed "second click on the icon in the new tray"
+fi
+
+step "Escape closes it"
+click_icon
+wait_popover_open "click on the icon"
+check_popover_placement
+xdotool key Escape
+wait_popover_closed "Escape"
+
+step "a click elsewhere (the dashboard's title bar) closes it"
+click_icon
+wait_popover_open "click on the icon"
+click_title_bar_beside_popover
+wait_popover_closed "click elsewhere"
+# A click on the icon within a moment of a focus loss that closed the popover is taken for
+# the click that caused it (the two look alike to the application), so pause as a person
+# moving to the panel would; then the next click is an ordinary one.
+sleep 0.5
+click_icon
+wait_popover_open "click on the icon after closing by a click elsewhere"
+click_icon
+wait_popover_closed "second click on the icon"
+stays_closed "the second click"
+
+step "Ctrl+1 from the dashboard opens it under the icon; Ctrl+1 again closes it"
+focus_dashboard
+xdotool key ctrl+1
+wait_popover_open "Ctrl+1"
+check_popover_placement
+xdotool key ctrl+1
+wait_popover_closed "the second Ctrl+1"
+stays_closed "the second Ctrl+1"
+
+step "closing the window (Ctrl+W) keeps the process and its item; a second start brings it back"
+close_and_bring_back ctrl+w
+step "closing the window from the window manager (Alt+F4) does the same"
+close_and_bring_back alt+F4
+
+step "Ctrl+Q ends the process, with status 0"
+focus_dashboard
+xdotool key ctrl+q
+desktop_wait 30 "the process to end after Ctrl+Q" not kill -0 "$app" 2>/dev/null
+status=0
+wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "Brimwell ended with status $status after Ctrl+Q"
+
+echo "PASS ($kind)"

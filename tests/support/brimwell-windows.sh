@@ -1,0 +1,44 @@
+# Sourced after desktop-session.sh: finds a running Brimwell's windows and status item in the
+# session. Every function fails when there is nothing to find, so it can be waited for.
+
+# brimwell_window <pid> dashboard|popover: the id of that process's mapped dashboard window (a
+# normal window) or popover (a frameless utility window). The XEmbed tray icon is a window of
+# the process too, but of neither kind.
+brimwell_window() {
+  local pid="$1" kind="$2" id types
+  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
+    types="$(desktop_property "$id" _NET_WM_WINDOW_TYPE)" || continue
+    case "$kind:$types" in
+      popover:*_NET_WM_WINDOW_TYPE_UTILITY*) ;;
+      dashboard:*"= _NET_WM_WINDOW_TYPE_NORMAL") ;;
+      *) continue ;;
+    esac
+    echo "$id"
+    return 0
+  done
+  return 1
+}
+
+brimwell_popover_closed() { ! brimwell_window "$1" popover >/dev/null; }
+
+# brimwell_item <pid>: the bus name under which that process's StatusNotifierItem is
+# registered with the panel's watcher.
+brimwell_item() {
+  local entry
+  entry="$(desktop_registered_items | grep -m 1 "^org\.kde\.StatusNotifierItem-$1-")" || return 1
+  echo "${entry%%/*}"
+}
+
+# brimwell_tray_icon <pid>: the id of that process's icon embedded in the XEmbed tray.
+brimwell_tray_icon() {
+  local tray id
+  tray="$(desktop_tray_window)" || return 1
+  for id in $(xwininfo -tree -id "$tray" 2>/dev/null |
+    awk '$2 == "\"Brimwell\":" { print $1 }'); do
+    if desktop_property "$id" _NET_WM_PID | grep -q "= $1\$" && desktop_is_mapped "$id"; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
