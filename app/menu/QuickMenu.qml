@@ -49,8 +49,9 @@ Rectangle {
             Item {
                 Layout.fillWidth: true
             }
+            // Always in the row, empty until the first refresh: a Text that turns visible in
+            // a layout while its window is hidden can keep the place it had when hidden.
             Text {
-                visible: menu.hasSnapshot
                 text: menu.updatedTime
                 font.pixelSize: 12
                 color: Palette.muted

@@ -17,6 +17,15 @@ Window {
         onQuitRequested: ShellCommands.quit()
     }
 
+    // A hairline around the edge: without a compositor's shadow the popover would melt into a
+    // window of the same colour behind it.
+    Rectangle {
+        anchors.fill: parent
+        color: "transparent"
+        border.width: 1
+        border.color: Palette.rule
+    }
+
     Shortcut {
         sequence: StandardKey.Cancel
         onActivated: window.close()
