@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/elapsed.h"
 #include "core/index/usage_index.h"
 
 namespace fs = std::filesystem;
@@ -25,13 +26,7 @@ using brimwell::UsageIndex;
 
 namespace {
 
-template <class F>
-double milliseconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
+using brimwell::bench::milliseconds;
 
 // The most recently modified Claude Code session file of the home.
 fs::path newestClaudeFile(const fs::path& home) {

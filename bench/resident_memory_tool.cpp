@@ -17,11 +17,14 @@
 #include <optional>
 #include <string>
 
+#include "bench/elapsed.h"
 #include "core/index/usage_index.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using brimwell::bench::milliseconds;
 
 // A "<name>: <n> kB" line of /proc/self/status, in bytes; -1 when it is missing.
 long long statusBytes(const std::string& name) {
@@ -34,14 +37,6 @@ long long statusBytes(const std::string& name) {
 }
 
 double mib(long long bytes) { return static_cast<double>(bytes) / (1 << 20); }
-
-template <class F>
-double milliseconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
 
 }  // namespace
 
