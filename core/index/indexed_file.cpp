@@ -24,7 +24,7 @@ FileState IndexedFile::fullState(std::span<const Event> list) const {
 }
 
 void IndexedFile::place(std::span<const Event> list, std::vector<uint32_t> at,
-                        const std::vector<Event>& events) {
+                        std::span<const Event> events) {
   std::vector<std::pair<uint32_t, Event>> differing;
   for (size_t i = 0; i < events.size(); ++i) {
     if (!sameRecord(events[i], list[at[i]]))

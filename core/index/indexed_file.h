@@ -37,8 +37,7 @@ struct IndexedFile {
   // Places the file: `events` are its events and `at` where each of them now is in `list`.
   // Keeps the records that differ from the list's, takes `at` as the positions and drops the
   // events the state held.
-  void place(std::span<const Event> list, std::vector<uint32_t> at,
-             const std::vector<Event>& events);
+  void place(std::span<const Event> list, std::vector<uint32_t> at, std::span<const Event> events);
 };
 
 // Whether two records are the same to the bit: doubles compared by their bits, so that a

@@ -6,8 +6,6 @@
 #include <span>
 #include <vector>
 
-#include <boost/unordered/unordered_flat_map.hpp>
-
 #include "core/model/event.h"
 
 namespace brimwell {
@@ -38,27 +36,6 @@ Merged mergeEvents(std::span<const Event> combined, std::span<const Event> added
 // The indices of `events` in time order (stable: at equal times, the lower index first; -0
 // and 0 are equal times).
 std::vector<uint32_t> timeOrder(std::span<const Event> events);
-
-// Builds the combined list from the events of every file, a file at a time, so that a refresh
-// can fold each file in as soon as it is read and leave only the sort for the end: one event
-// per key, later copies folded into the first with Event::absorb, then a stable sort by time.
-class EventCombiner {
- public:
-  struct Combined {
-    std::vector<Event> events;      // capacity as withHeadroom() gives for its size
-    std::vector<uint32_t> placeOf;  // by slot (see add): the event's position in `events`
-  };
-
-  // Room for about `events` events, when known.
-  void reserve(size_t events);
-  // Appends to `slots` the slot of each of `events`: the same slot for every copy of a key.
-  void add(std::span<const Event> events, std::vector<uint32_t>& slots);
-  Combined finish() &&;
-
- private:
-  std::vector<Event> result_;  // one event per key, in order of first appearance (its slot)
-  boost::unordered_flat_map<uint64_t, uint32_t> slot_;
-};
 
 // The capacity to give a combined list of `size` events, so that the events of many later
 // refreshes can be appended without moving it. Capacity no event has reached costs address

@@ -1,6 +1,7 @@
 // A pool of lazily started threads that never queues a task behind a busy thread.
 #include "core/index/thread_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <system_error>
@@ -82,6 +83,36 @@ bool ThreadPool::Batch::start(std::function<void()> task) {
 void ThreadPool::Batch::wait() {
   std::unique_lock lock(mutex_);
   finished_.wait(lock, [&] { return running_ == 0; });
+}
+
+void ThreadPool::forEachChunk(ThreadPool* pool, size_t workers, size_t count, size_t chunk,
+                              const std::function<void(size_t, size_t)>& task) {
+  chunk = std::max<size_t>(chunk, 1);
+  const size_t chunks = (count + chunk - 1) / chunk;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> outOfMemory{false};
+  const auto work = [&] {
+    try {
+      for (size_t i; (i = next.fetch_add(1)) < chunks;) {
+        task(i * chunk, std::min(count, (i + 1) * chunk));
+      }
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+      next = chunks;
+    }
+  };
+  const size_t threads = std::min(workers, chunks);
+  const size_t helpers = threads > 1 ? threads - 1 : 0;
+  if (pool != nullptr && helpers > 0) {
+    Batch batch(*pool);
+    for (size_t i = 0; i < helpers && batch.start(work); ++i) {
+    }
+    work();
+    batch.wait();
+  } else {
+    work();
+  }
+  if (outOfMemory) throw std::bad_alloc();
 }
 
 void ThreadPool::Batch::finishOne() {

@@ -50,6 +50,15 @@ class ThreadPool {
     size_t running_ = 0;
   };
 
+  // Runs `task(first, end)` over the chunks [first, end) of [0, count), each at most `chunk`
+  // long, on this thread and on up to `workers - 1` threads of `pool` (only this thread when
+  // `pool` is null or has no thread to give), and returns once every chunk is done. Chunks
+  // are taken in order by whichever thread is free. A task that runs out of memory
+  // (std::bad_alloc, the only exception it may throw) stops the chunks not yet taken; the
+  // call then throws std::bad_alloc once every thread is done with its chunk.
+  static void forEachChunk(ThreadPool* pool, size_t workers, size_t count, size_t chunk,
+                           const std::function<void(size_t, size_t)>& task);
+
   // Threads started so far by every pool of this process; a test of "no new thread" compares
   // two readings.
   static uint64_t threadsStarted();

@@ -11,6 +11,7 @@
 
 #include "core/index/cache_codec.h"
 #include "core/index/cache_writer.h"
+#include "core/index/combine_events.h"
 #include "core/index/discovery.h"
 #include "core/index/index_cache.h"
 #include "core/index/reconcile.h"
@@ -59,9 +60,6 @@ struct UsageIndex::Pass {
 
   // The list must be built again from every state; else `appended` joins it.
   bool recombine = false;
-  std::optional<EventCombiner> combiner;  // while every file is folded: the list so far
-  // The files given to the combiner, in discovery order, with the slot of each of their events.
-  std::vector<std::pair<IndexedFile*, std::vector<uint32_t>>> slots;
   std::vector<Event> appended;  // events new to their files
   // The files read on, and which of `appended` are theirs: from `first`, `count` of them.
   struct ReadOn {
@@ -91,6 +89,9 @@ static_assert(sizeof(uint32_t) == 4);
 // A refresh that placed at least this many events freed the full states they came in (and
 // the buffers they were read or decoded with) on the reader threads.
 constexpr size_t kManyEvents = 16384;
+
+// Files one task takes at a time when work on every file is spread over threads.
+constexpr size_t kFilesPerTask = 32;
 
 // Memory freed on the reader threads stays with their heaps, in pieces kept for reuse: a
 // process that lives in the tray for days would hold it resident all that time. Whole free
@@ -299,11 +300,9 @@ void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writ
 // cache or read anew replaces the file's state; a failed read counts in `skipped` and keeps
 // the old one. The new events of a file read on join `appended`, until something makes the
 // pass recombine. Each state counts its malformed lines in `invalid` and offers its plan for
-// the newest Codex plan; while every file is folded, its events join the combiner, so that
-// only the sort is left for the end. Progress is reported here.
+// the newest Codex plan. Progress is reported here.
 void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
   pass.recombine = pass.foldsEveryFile;
-  if (pass.foldsEveryFile) pass.combiner.emplace();
   int64_t doneBytes = 0;
   double lastReported = -1.0;
   for (auto& job : pass.jobs) {
@@ -335,10 +334,6 @@ void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
     }
     if (const auto it = files_.find(input.id); it != files_.end()) {
       const FileState& state = it->second.state;
-      if (pass.combiner) {
-        pass.combiner->add(state.events,
-                           pass.slots.emplace_back(&it->second, std::vector<uint32_t>()).second);
-      }
       pass.snapshot.invalid += state.malformed;
       const auto& plan = state.plan;
       const Instant newest = pass.codexPlan ? pass.codexPlan->observed : Instant::distantPast();
@@ -425,36 +420,38 @@ bool UsageIndex::appendNewEvents(Pass& pass) {
 }
 
 void UsageIndex::recombine(Pass& pass) {
+  // Every file's events, in discovery order: those its state holds, else (a file placed by
+  // an earlier pass) read back from the list as it was before this pass.
+  std::vector<IndexedFile*> files;
+  files.reserve(pass.jobs.size());
+  for (const auto& job : pass.jobs) {
+    if (const auto it = files_.find(job->input->id); it != files_.end())
+      files.push_back(&it->second);
+  }
   const std::span<const Event> old = events_.events();
-  std::vector<Event> scratch;
-  // A placed file's events, from the list as it was before this pass.
-  const auto eventsOf = [&](const IndexedFile& file) -> const std::vector<Event>& {
-    if (!file.state.events.empty() || file.positions.empty()) return file.state.events;
-    file.eventsInto(old, scratch);
-    return scratch;
-  };
-  if (!pass.combiner) {
-    // Every state's events, in discovery order.
-    pass.combiner.emplace();
-    pass.slots.clear();
-    size_t expected = 0;
-    for (const auto& job : pass.jobs) {
-      if (const auto it = files_.find(job->input->id); it != files_.end()) {
-        pass.slots.emplace_back(&it->second, std::vector<uint32_t>());
-        expected += std::max(it->second.state.events.size(), it->second.positions.size());
-      }
-    }
-    pass.combiner->reserve(expected);
-    for (auto& [file, slots] : pass.slots) pass.combiner->add(eventsOf(*file), slots);
-  }
-  EventCombiner::Combined combined = std::move(*pass.combiner).finish();
-  pass.combiner.reset();
-  for (auto& [file, slots] : pass.slots) {
-    for (uint32_t& slot : slots) slot = combined.placeOf[slot];
-    pass.placed += slots.size();
-    file->place(combined.events, std::move(slots), eventsOf(*file));
-  }
-  pass.slots.clear();
+  std::vector<std::vector<Event>> readBack(files.size());
+  std::vector<std::span<const Event>> events(files.size());
+  ThreadPool::forEachChunk(pool_.get(), threads_, files.size(), kFilesPerTask,
+                           [&](size_t first, size_t end) {
+                             for (size_t f = first; f < end; ++f) {
+                               const IndexedFile& file = *files[f];
+                               if (!file.state.events.empty() || file.positions.empty()) {
+                                 events[f] = file.state.events;
+                               } else {
+                                 file.eventsInto(old, readBack[f]);
+                                 events[f] = readBack[f];
+                               }
+                             }
+                           });
+
+  CombinedEvents combined = combineEvents(events, pool_.get(), threads_);
+  ThreadPool::forEachChunk(
+      pool_.get(), threads_, files.size(), kFilesPerTask, [&](size_t first, size_t end) {
+        for (size_t f = first; f < end; ++f) {
+          files[f]->place(combined.events, std::move(combined.positions[f]), events[f]);
+        }
+      });
+  for (const auto& list : events) pass.placed += list.size();
   events_.replace(std::move(combined.events));
   ++revision_;
 }

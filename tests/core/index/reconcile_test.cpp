@@ -8,10 +8,14 @@
 #include <functional>
 #include <numeric>
 #include <random>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "core/index/combine_events.h"
 #include "core/index/indexed_file.h"
+#include "core/index/thread_pool.h"
 
 namespace brimwell {
 namespace {
@@ -53,48 +57,51 @@ TEST(ReconcileTest, TimeOrderIsAStableSortByTime) {
   }
 }
 
-// What the combiner builds, against the plain recipe: the first copy of each key absorbs the
-// later ones, then a stable sort by time; and every slot points at its event.
-TEST(ReconcileTest, CombinerKeepsOneEventPerKeyInTimeOrder) {
+// What the combination builds, against the plain recipe: the first copy of each key absorbs
+// the later ones, then a stable sort by time; and every position points at its event. On this
+// thread alone and spread over a pool, with few files and with more than a task takes.
+TEST(ReconcileTest, CombinationKeepsOneEventPerKeyInTimeOrder) {
   std::mt19937_64 random(11);
-  for (const size_t files : {1, 3, 40}) {
-    SCOPED_TRACE(files);
+  ThreadPool pool(3);
+  for (const size_t files : {0, 1, 3, 40, 300}) {
     std::vector<std::vector<Event>> inputs(files);
     for (auto& input : inputs) {
       for (int i = 0; i < 100; ++i) {
         // Keys repeat within and across files, with other times and counters.
-        input.push_back(event(random() % 700, double(random() % 400), int64_t(random() % 9)));
+        input.push_back(
+            event(random() % (files * 70), double(random() % 400), int64_t(random() % 9)));
       }
     }
     std::vector<Event> expected;
-    std::vector<uint64_t> keys;
+    std::unordered_map<uint64_t, size_t> indexOf;
     for (const auto& input : inputs) {
       for (const Event& e : input) {
-        const auto at = std::find(keys.begin(), keys.end(), e.key);
-        if (at == keys.end()) {
-          keys.push_back(e.key);
+        const auto [at, added] = indexOf.try_emplace(e.key, expected.size());
+        if (added) {
           expected.push_back(e);
         } else {
-          expected[size_t(at - keys.begin())].absorb(e);
+          expected[at->second].absorb(e);
         }
       }
     }
     std::vector<Event> sorted;
     for (const uint32_t i : comparisonOrder(expected)) sorted.push_back(expected[i]);
+    const std::vector<std::span<const Event>> spans(inputs.begin(), inputs.end());
 
-    EventCombiner combiner;
-    std::vector<std::vector<uint32_t>> slots(files);
-    for (size_t f = 0; f < files; ++f) combiner.add(inputs[f], slots[f]);
-    const EventCombiner::Combined combined = std::move(combiner).finish();
-    ASSERT_EQ(combined.events.size(), sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) {
-      EXPECT_TRUE(sameRecord(combined.events[i], sorted[i])) << i;
-    }
-    EXPECT_GE(combined.events.capacity(), withHeadroom(sorted.size()));
-    for (size_t f = 0; f < files; ++f) {
-      ASSERT_EQ(slots[f].size(), inputs[f].size());
-      for (size_t i = 0; i < inputs[f].size(); ++i) {
-        EXPECT_EQ(combined.events[combined.placeOf[slots[f][i]]].key, inputs[f][i].key);
+    for (const size_t workers : {1, 4}) {
+      SCOPED_TRACE(std::to_string(files) + " files, " + std::to_string(workers) + " workers");
+      const CombinedEvents combined = combineEvents(spans, workers > 1 ? &pool : nullptr, workers);
+      ASSERT_EQ(combined.events.size(), sorted.size());
+      for (size_t i = 0; i < sorted.size(); ++i) {
+        EXPECT_TRUE(sameRecord(combined.events[i], sorted[i])) << i;
+      }
+      EXPECT_GE(combined.events.capacity(), withHeadroom(sorted.size()));
+      ASSERT_EQ(combined.positions.size(), files);
+      for (size_t f = 0; f < files; ++f) {
+        ASSERT_EQ(combined.positions[f].size(), inputs[f].size());
+        for (size_t i = 0; i < inputs[f].size(); ++i) {
+          EXPECT_EQ(combined.events[combined.positions[f][i]].key, inputs[f][i].key);
+        }
       }
     }
   }
