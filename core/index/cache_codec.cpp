@@ -267,15 +267,30 @@ class StateReader {
       failed_ = true;
       return;
     }
-    std::array<element, sizeof...(T)> found;
-    std::array<bool, sizeof...(T)> present{};
+    constexpr size_t kCount = sizeof...(T);
+    const std::array<std::string_view, kCount> keys{fields.key...};
+    std::array<element, kCount> found;
+    std::array<bool, kCount> present{};
+    // The files this reads list the keys in the order of `fields`: the key after the one met
+    // last is tried first, which spares comparing most keys with all the others.
+    size_t expected = 0;
     for (const simdjson::dom::key_value_pair pair : simdjson::dom::object(v)) {
-      size_t i = 0;
-      (void)((pair.key == fields.key ? (found[i] = pair.value, present[i] = true) : (++i, false)) ||
-             ...);
+      size_t match = expected < kCount && sameKey(pair.key, keys[expected]) ? expected : kCount;
+      for (size_t i = 0; match == kCount && i < kCount; ++i) {
+        if (sameKey(pair.key, keys[i])) match = i;
+      }
+      if (match == kCount) continue;
+      found[match] = pair.value;
+      present[match] = true;
+      expected = match + 1;
     }
     size_t i = 0;
     ((take(fields, present[i], found[i]), ++i), ...);
+  }
+
+  // Keys are a few letters: compared in place, which costs less than calling memcmp.
+  static bool sameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
   }
 
   template <class T>

@@ -31,12 +31,13 @@ struct UsageIndex::Job {
 
   enum class Outcome { unchanged, read, failed };
   Outcome outcome = Outcome::unchanged;
-  std::optional<FileState> loaded;  // a valid state found in the cache
-  std::optional<FileState> state;   // the state after a successful read
-  int64_t startOffset = 0;          // where the read began
-  bool continued = false;           // the read went on from the state it started from
-  bool recombines = false;          // the combined list must be built again from all states
-  size_t newFrom = 0;               // events of the new state from here on are new
+  // Held aside: a warm start plans tens of thousands of jobs, most of which never hold both.
+  std::unique_ptr<FileState> loaded;  // a valid state found in the cache
+  std::unique_ptr<FileState> state;   // the state after a successful read
+  int64_t startOffset = 0;            // where the read began
+  bool continued = false;             // the read went on from the state it started from
+  bool recombines = false;            // the combined list must be built again from all states
+  size_t newFrom = 0;                 // events of the new state from here on are new
   std::atomic<bool> done{false};
 };
 
@@ -54,9 +55,10 @@ struct UsageIndex::Pass {
   std::vector<Job*> reads;                 // the jobs with a file to open, largest first
   std::atomic<size_t> nextRead{0};         // the next of `reads` for a reader to take
   // The cache directory as listed before reading, when it was, and whether it held a
-  // temporary file.
+  // temporary file; and whether it is listed after discovery, if at all.
   std::optional<std::unordered_set<uint64_t>> cached;
   bool cachedTemporary = false;
+  bool listLater = false;
 
   // The list must be built again from every state; else `appended` joins it.
   bool recombine = false;
@@ -143,7 +145,14 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
       events_.replace({});
     }
 
-    discoverFiles(pass);
+    {
+      // A first pass lists the cache while it looks for the session files: it needs both.
+      ThreadPool::Batch listing(*pool_);
+      if (!cache_ || rebuild || !files_.empty() || !listing.start([&] { listCache(pass); })) {
+        pass.listLater = true;
+      }
+      discoverFiles(pass);
+    }
     planReads(pass);
     {
       Reading reading;
@@ -176,15 +185,18 @@ void UsageIndex::discoverFiles(Pass& pass) {
 // stored. The jobs to open are ordered largest first, so that no big file is left to one
 // reader at the end.
 void UsageIndex::planReads(Pass& pass) {
-  if (cache_) cache_->createDirectory();
   // Files the index does not know yet may have a cached state; one listing of the cache
   // directory tells which, instead of a failed open for each.
-  std::optional<std::unordered_set<uint64_t>>& cached = pass.cached;
+  const std::optional<std::unordered_set<uint64_t>>& cached = pass.cached;
   const auto& inputs = pass.discovery.inputs;
-  if (cache_ && !pass.forgotEverything &&
-      std::any_of(inputs.begin(), inputs.end(),
-                  [&](const Input& input) { return !files_.contains(input.id); })) {
-    cached = cache_->identities(&pass.cachedTemporary);
+  if (pass.listLater) {
+    if (cache_ && !pass.forgotEverything &&
+        std::any_of(inputs.begin(), inputs.end(),
+                    [&](const Input& input) { return !files_.contains(input.id); })) {
+      listCache(pass);
+    } else if (cache_) {
+      cache_->createDirectory();
+    }
   }
 
   pass.jobs.reserve(inputs.size());
@@ -207,6 +219,12 @@ void UsageIndex::planReads(Pass& pass) {
   }
   std::stable_sort(pass.reads.begin(), pass.reads.end(),
                    [](const Job* a, const Job* b) { return a->input->size > b->input->size; });
+}
+
+// Makes sure the cache directory exists and lists it into `cached`.
+void UsageIndex::listCache(Pass& pass) const {
+  cache_->createDirectory();
+  pass.cached = cache_->identities(&pass.cachedTemporary);
 }
 
 // Read in parallel: up to `threads_` readers from the pool take the planned reads in order
@@ -252,8 +270,8 @@ void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writ
       known = job.known->fullState(events_.events());
       current = &*known;
     } else if (job.loadFromCache) {
-      job.loaded = cache_->load(input.id, input.provider);
-      if (job.loaded) {
+      if (auto loaded = cache_->load(input.id, input.provider)) {
+        job.loaded = std::make_unique<FileState>(std::move(*loaded));
         current = &*job.loaded;
         job.recombines = true;
       }
@@ -288,7 +306,7 @@ void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writ
         // Not stored: the cache keeps the older state, which a later start reads on from.
       }
     }
-    job.state = std::move(state);
+    job.state = std::make_unique<FileState>(std::move(*state));
     job.outcome = Job::Outcome::read;
   } catch (const std::bad_alloc&) {
     job.state.reset();

@@ -53,6 +53,7 @@ class UsageIndex {
   // The steps of a refresh, in the order refresh() takes them.
   void discoverFiles(Pass& pass);
   void planReads(Pass& pass);
+  void listCache(Pass& pass) const;
   void readInParallel(Pass& pass, Reading& reading);
   void foldInDiscoveryOrder(Pass& pass, const Progress& progress);
   void dropVanishedAndPrune(Pass& pass);
