@@ -39,8 +39,12 @@ const std::vector<std::vector<Event>>& sessionFiles() {
 
 void BM_CombineEvents(benchmark::State& bench) {
   const auto workers = static_cast<size_t>(bench.range(0));
+  // The first of every `range(1)` files: a smaller home.
   const auto& files = sessionFiles();
-  const std::vector<std::span<const Event>> spans(files.begin(), files.end());
+  std::vector<std::span<const Event>> spans;
+  for (size_t f = 0; f < files.size(); f += static_cast<size_t>(bench.range(1))) {
+    spans.emplace_back(files[f]);
+  }
   ThreadPool pool(workers);
   size_t events = 0;
   for (auto _ : bench) {
@@ -49,9 +53,13 @@ void BM_CombineEvents(benchmark::State& bench) {
     benchmark::DoNotOptimize(combined);
   }
   bench.SetItemsProcessed(bench.iterations() * static_cast<int64_t>(events));
-  bench.counters["files"] = static_cast<double>(files.size());
+  bench.counters["files"] = static_cast<double>(spans.size());
 }
-BENCHMARK(BM_CombineEvents)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CombineEvents)
+    ->ArgsProduct({{1, 8}, {1, 7}})
+    ->ArgNames({"workers", "every"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace brimwell

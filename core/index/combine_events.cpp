@@ -51,9 +51,9 @@ CombinedEvents combineEvents(std::span<const std::span<const Event>> files, Thre
   std::vector<size_t> firstOfFile(files.size() + 1, 0);
   for (size_t f = 0; f < files.size(); ++f) firstOfFile[f + 1] = firstOfFile[f] + files[f].size();
   const size_t total = firstOfFile.back();
-  std::vector<const Event*> eventAt(total);
-  std::vector<KeyedIndex> keys(total);
-  std::vector<uint64_t> times(total);
+  ScratchVector<const Event*> eventAt(total);
+  KeyedIndices keys(total);
+  ScratchVector<uint64_t> times(total);
   ThreadPool::forEachChunk(pool, workers, files.size(), kFilesPerChunk,
                            [&](size_t first, size_t end) {
                              for (size_t f = first; f < end; ++f) {
@@ -72,7 +72,7 @@ CombinedEvents combineEvents(std::span<const std::span<const Event>> files, Thre
   const Buckets shards = splitStably(
       keys, size_t{1} << kShardBits, [](const KeyedIndex& item) { return shardOf(item.key); }, pool,
       workers);
-  std::vector<KeyedIndex>().swap(keys);
+  KeyedIndices().swap(keys);
   // By shard: (event, the first event of its key) for each event whose key came before.
   std::vector<std::vector<std::pair<uint32_t, uint32_t>>> repeats(shards.start.size() - 1);
   ThreadPool::forEachChunk(pool, workers, repeats.size(), 1, [&](size_t shard, size_t) {
@@ -101,12 +101,12 @@ CombinedEvents combineEvents(std::span<const std::span<const Event>> files, Thre
   for (const auto& [first, event] : folded) times[first] = timeKey(event.time);
 
   // The time order of the first event of each key; at equal times the one met first.
-  std::vector<KeyedIndex> order;
+  KeyedIndices order;
   order.reserve(total);
   for (size_t n = 0; n < total; ++n) {
     if (!repeated[n]) order.push_back({times[n], static_cast<uint32_t>(n)});
   }
-  std::vector<uint64_t>().swap(times);
+  ScratchVector<uint64_t>().swap(times);
   sortByKey(order, pool, workers);
 
   // The list, each place filled from its event where it lies. The events are read in no
@@ -116,7 +116,7 @@ CombinedEvents combineEvents(std::span<const std::span<const Event>> files, Thre
   out.events.reserve(withHeadroom(order.size()));
   prefault(out.events.data(), order.size() * sizeof(Event), pool, workers);
   out.events.resize(order.size());
-  std::vector<uint32_t> placeOf(total);
+  ScratchVector<uint32_t> placeOf(total);
   ThreadPool::forEachChunk(
       pool, workers, order.size(), kEventsPerChunk, [&](size_t first, size_t end) {
         constexpr size_t kAhead = 8;

@@ -14,7 +14,7 @@ uint64_t timeKey(Instant time) {
   return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
 }
 
-void sortByKey(std::vector<KeyedIndex>& items) {
+void sortByKey(KeyedIndices& items) {
   if (items.size() < 1024) {
     std::stable_sort(items.begin(), items.end(),
                      [](const KeyedIndex& a, const KeyedIndex& b) { return a.key < b.key; });
@@ -25,7 +25,7 @@ void sortByKey(std::vector<KeyedIndex>& items) {
   constexpr int kBits = 11;
   constexpr int kDigits = (64 + kBits - 1) / kBits;
   constexpr size_t kBuckets = size_t{1} << kBits;
-  std::vector<KeyedIndex> to(items.size());
+  KeyedIndices to(items.size());
   std::vector<std::array<uint32_t, kBuckets>> counts(kDigits);
   for (auto& count : counts) count.fill(0);
   for (const KeyedIndex& item : items) {
@@ -45,7 +45,7 @@ void sortByKey(std::vector<KeyedIndex>& items) {
   }
 }
 
-void sortByKey(std::vector<KeyedIndex>& items, ThreadPool* pool, size_t workers) {
+void sortByKey(KeyedIndices& items, ThreadPool* pool, size_t workers) {
   constexpr size_t kParallelFrom = size_t{1} << 16;
   if (pool == nullptr || workers < 2 || items.size() < kParallelFrom) return sortByKey(items);
   const auto [low, high] =
@@ -64,7 +64,7 @@ void sortByKey(std::vector<KeyedIndex>& items, ThreadPool* pool, size_t workers)
       [&](const KeyedIndex& item) { return static_cast<size_t>((item.key - first) >> shift); },
       pool, workers);
   ThreadPool::forEachChunk(pool, workers, split.start.size() - 1, 64, [&](size_t from, size_t to) {
-    std::vector<KeyedIndex> bucket;
+    KeyedIndices bucket;
     for (size_t b = from; b < to; ++b) {
       const auto begin = split.items.begin() + split.start[b];
       const auto end = split.items.begin() + split.start[b + 1];

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/index/scratch_vector.h"
 #include "core/index/thread_pool.h"
 #include "core/model/instant.h"
 
@@ -18,6 +19,7 @@ struct KeyedIndex {
   uint64_t key;
   uint32_t index;
 };
+using KeyedIndices = ScratchVector<KeyedIndex>;
 
 // A time as an unsigned number that sorts as the time does under <: -0 as 0, negative times
 // before positive ones.
@@ -26,12 +28,12 @@ uint64_t timeKey(Instant time);
 // Sorts by key, stable: at equal keys the order the items came in. The second form spreads a
 // long list over this thread and up to `workers - 1` threads of `pool` (none when null); it
 // throws std::bad_alloc, and only that, when memory runs out.
-void sortByKey(std::vector<KeyedIndex>& items);
-void sortByKey(std::vector<KeyedIndex>& items, ThreadPool* pool, size_t workers);
+void sortByKey(KeyedIndices& items);
+void sortByKey(KeyedIndices& items, ThreadPool* pool, size_t workers);
 
 // Items put into buckets: bucket b is items[start[b]] up to items[start[b + 1]].
 struct Buckets {
-  std::vector<KeyedIndex> items;
+  KeyedIndices items;
   std::vector<uint32_t> start;  // one more than there are buckets
 };
 

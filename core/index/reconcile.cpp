@@ -48,7 +48,7 @@ Merged mergeEvents(std::span<const Event> combined, std::span<const Event> added
 }
 
 std::vector<uint32_t> timeOrder(std::span<const Event> events) {
-  std::vector<KeyedIndex> slots(events.size());
+  KeyedIndices slots(events.size());
   for (size_t i = 0; i < events.size(); ++i) {
     slots[i] = {timeKey(events[i].time), static_cast<uint32_t>(i)};
   }
