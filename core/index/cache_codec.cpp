@@ -275,9 +275,9 @@ class StateReader {
     // last is tried first, which spares comparing most keys with all the others.
     size_t expected = 0;
     for (const simdjson::dom::key_value_pair pair : simdjson::dom::object(v)) {
-      size_t match = expected < kCount && sameKey(pair.key, keys[expected]) ? expected : kCount;
+      size_t match = expected < kCount && pair.key == keys[expected] ? expected : kCount;
       for (size_t i = 0; match == kCount && i < kCount; ++i) {
-        if (sameKey(pair.key, keys[i])) match = i;
+        if (pair.key == keys[i]) match = i;
       }
       if (match == kCount) continue;
       found[match] = pair.value;
@@ -286,11 +286,6 @@ class StateReader {
     }
     size_t i = 0;
     ((take(fields, present[i], found[i]), ++i), ...);
-  }
-
-  // Keys are a few letters: compared in place, which costs less than calling memcmp.
-  static bool sameKey(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
   }
 
   template <class T>
