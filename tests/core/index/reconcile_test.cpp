@@ -15,6 +15,7 @@
 
 #include "core/index/combine_events.h"
 #include "core/index/indexed_file.h"
+#include "core/index/keyed_sort.h"
 #include "core/index/thread_pool.h"
 
 namespace brimwell {
@@ -53,6 +54,36 @@ TEST(ReconcileTest, TimeOrderIsAStableSortByTime) {
       std::vector<Event> events;
       for (size_t i = 0; i < size; ++i) events.push_back(event(i, shapes[shape](i)));
       EXPECT_EQ(timeOrder(events), comparisonOrder(events));
+    }
+  }
+}
+
+// Spread over a pool, the sort must be the same stable sort: long lists of every shape,
+// including times that all fall in one bucket of the split but one.
+TEST(ReconcileTest, ParallelSortIsTheSameStableSort) {
+  std::mt19937_64 random(3);
+  ThreadPool pool(3);
+  const std::function<uint64_t(size_t)> shapes[] = {
+      [](size_t) { return uint64_t{42}; },
+      [](size_t i) { return uint64_t{1} << 40 | i; },
+      [&](size_t) { return random() % 1000; },
+      [&](size_t) { return random(); },
+      [&](size_t i) { return i == 7 ? ~uint64_t{0} : random() % 3; },
+  };
+  for (size_t shape = 0; shape < std::size(shapes); ++shape) {
+    SCOPED_TRACE("shape " + std::to_string(shape));
+    KeyedIndices items(100'000);
+    for (size_t i = 0; i < items.size(); ++i) {
+      items[i] = {shapes[shape](i), static_cast<uint32_t>(i)};
+    }
+    KeyedIndices expected = items;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const KeyedIndex& a, const KeyedIndex& b) { return a.key < b.key; });
+    sortByKey(items, &pool, 4);
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      ASSERT_EQ(items[i].index, expected[i].index) << i;
+      ASSERT_EQ(items[i].key, expected[i].key) << i;
     }
   }
 }

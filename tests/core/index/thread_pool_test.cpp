@@ -8,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <latch>
+#include <new>
 #include <thread>
+#include <vector>
 
 #include "tests/support/threads.h"
 
@@ -78,6 +80,50 @@ TEST(ThreadPoolTest, DestructorJoinsEveryThread) {
     EXPECT_EQ(testing::threadCount(), before + 5);  // waiting for the next task
   }
   EXPECT_TRUE(testing::threadCountFallsTo(before));
+}
+
+// Every index is taken once, by one chunk, whether the pool gives threads, none (all busy) or
+// there is no pool; an allocation failure in a task ends the call with std::bad_alloc, after
+// every thread let go of its chunk.
+TEST(ThreadPoolTest, ChunksCoverEveryIndexOnceAndPassOnRunningOutOfMemory) {
+  ThreadPool pool(3);
+  ThreadPool busy(1);
+  std::latch release(1);
+  ThreadPool::Batch holding(busy);
+  ASSERT_TRUE(holding.start([&] { release.wait(); }));
+  const struct {
+    const char* name;
+    ThreadPool* pool;
+    size_t workers;
+    size_t count;
+    size_t chunk;
+  } cases[] = {
+      {"pool", &pool, 4, 10'007, 64},        {"pool, one chunk", &pool, 4, 50, 64},
+      {"no thread free", &busy, 4, 999, 10}, {"no pool", nullptr, 4, 999, 10},
+      {"nothing to do", &pool, 4, 0, 10},    {"chunk of zero", &pool, 2, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::atomic<int>> taken(c.count);
+    ThreadPool::forEachChunk(c.pool, c.workers, c.count, c.chunk, [&](size_t first, size_t end) {
+      ASSERT_LT(first, end);
+      for (size_t i = first; i < end; ++i) ++taken[i];
+    });
+    for (size_t i = 0; i < c.count; ++i) ASSERT_EQ(taken[i], 1) << i;
+  }
+  release.count_down();
+  holding.wait();
+
+  std::atomic<int> running{0};
+  EXPECT_THROW(ThreadPool::forEachChunk(&pool, 4, 1000, 1,
+                                        [&](size_t first, size_t) {
+                                          ++running;
+                                          if (first == 500) throw std::bad_alloc();
+                                          --running;
+                                        }),
+               std::bad_alloc);
+  // The failed task never came back to count down: only it is still counted.
+  EXPECT_EQ(running, 1);
 }
 
 }  // namespace
