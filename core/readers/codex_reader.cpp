@@ -66,10 +66,10 @@ void readLimit(json::Fields& fields, const json::Record& record, std::optional<C
 
 // Every listed key is read, whatever the line's type, so that a wrong type anywhere in them
 // fails the line. False when the line is not a JSON object or does not decode.
-bool decodeEntry(simdjson::simdjson_result<json::element> parsed, CodexEntry& entry) {
-  const auto root = json::rootObject(parsed);
+bool decodeEntry(simdjson::dom::parser& decoder, std::string_view line, CodexEntry& entry) {
+  const json::Record root = json::parseObject(decoder, line);
   if (!root) return false;
-  json::Fields fields;
+  json::Fields fields(decoder);
   std::optional<std::string_view> type;
   json::Record payload, info, limits, total, last;
   fields.read(root, json::member("type", type), json::member("payload", payload),
@@ -160,7 +160,7 @@ void countRecord(FileState& state, const CodexEntry& entry, Instant time) {
 bool processCodex(FileState& state, std::string_view line, simdjson::dom::parser& decoder,
                   int64_t /*offset*/) {
   CodexEntry entry;
-  if (!decodeEntry(decoder.parse(line.data(), line.size(), false), entry)) return false;
+  if (!decodeEntry(decoder, line, entry)) return false;
 
   if (entry.type == "session_meta") {
     if (entry.id) state.session = digest(*entry.id);
