@@ -27,6 +27,21 @@ struct CodexEntry {
   std::optional<CodexCounts::Counter> total;
   std::optional<CodexCounts::Counter> last;
   std::optional<std::string_view> infoModel;
+
+  // Back to an entry with nothing read, every member listed. Clearing is cheaper than building
+  // a new entry: a std::optional zeroes the room of its value when made, 552 bytes here.
+  void clear() {
+    type = {};
+    timestamp.reset();
+    payloadType.reset();
+    model.reset();
+    id.reset();
+    limits.reset();
+    hasInfo = false;
+    total.reset();
+    last.reset();
+    infoModel.reset();
+  }
 };
 
 // The readers below fill their value in place: these are read for every token record, and
@@ -159,7 +174,9 @@ void countRecord(FileState& state, const CodexEntry& entry, Instant time) {
 
 bool processCodex(FileState& state, std::string_view line, simdjson::dom::parser& decoder,
                   int64_t /*offset*/) {
-  CodexEntry entry;
+  // Reused by this thread's lines, its views never outliving the line that filled them.
+  thread_local CodexEntry entry;
+  entry.clear();
   if (!decodeEntry(decoder, line, entry)) return false;
 
   if (entry.type == "session_meta") {
