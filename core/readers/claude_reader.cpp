@@ -40,10 +40,10 @@ struct ClaudeEntry {
 
 // Every listed key is read, whatever the line's type, so that a wrong type anywhere in them
 // fails the line. False when the line is not a JSON object or does not decode.
-bool decodeEntry(simdjson::simdjson_result<json::element> parsed, ClaudeEntry& entry) {
-  const auto root = json::rootObject(parsed);
+bool decodeEntry(simdjson::dom::parser& decoder, std::string_view line, ClaudeEntry& entry) {
+  const json::Record root = json::parseObject(decoder, line);
   if (!root) return false;
-  json::Fields fields;
+  json::Fields fields(decoder);
   std::optional<std::string_view> type;
   json::Record message, usage, duration, detail;
   fields.read(root, json::member("type", type), json::member("message", message),
@@ -122,7 +122,7 @@ uint64_t keyOf(const ClaudeEntry& entry, uint64_t session, int64_t offset) {
 bool processClaude(FileState& state, std::string_view line, simdjson::dom::parser& decoder,
                    int64_t offset, EventPositions& index) {
   ClaudeEntry entry;
-  if (!decodeEntry(decoder.parse(line.data(), line.size(), false), entry)) return false;
+  if (!decodeEntry(decoder, line, entry)) return false;
   if (entry.type != "assistant" || !entry.hasMessage || !entry.hasUsage ||
       entry.model == "<synthetic>") {
     return true;

@@ -64,10 +64,10 @@ std::optional<Utilization> readUtilization(json::Fields& fields, const json::Rec
 }
 
 // Nothing when the text is not a JSON object or a listed key has the wrong type.
-std::optional<ClaudeStatus> decodeStatus(simdjson::simdjson_result<json::element> parsed) {
-  const auto root = json::rootObject(parsed);
+std::optional<ClaudeStatus> decodeStatus(simdjson::dom::parser& parser, std::string_view bytes) {
+  const json::Record root = json::parseObject(parser, bytes);
   if (!root) return std::nullopt;
-  json::Fields fields;
+  json::Fields fields(parser);
   json::Record account, cached, values;
   ClaudeStatus status;
   fields.read(root, json::member("oauthAccount", account),
@@ -95,7 +95,7 @@ std::optional<Plan> claudePlan(std::string_view bytes) {
   // The file is small and read rarely: a parser of its own and a padded copy of the bytes.
   simdjson::dom::parser parser;
   const simdjson::padded_string padded(bytes);
-  const auto status = decodeStatus(parser.parse(padded));
+  const auto status = decodeStatus(parser, std::string_view(padded.data(), padded.size()));
   if (!status || !status->hasCached) return std::nullopt;
   // Both are required in the cached figures: without them the file does not decode.
   if (!status->fetchedAtMs || !status->hasValues) return std::nullopt;

@@ -59,13 +59,20 @@ bool CodexLimit::writePlan(Plan& out, Instant at) const {
   std::optional<WindowLimit> second = secondary ? secondary->window() : std::nullopt;
   if (!first && !second) return false;
   out.observed = at;
-  out.windows.clear();
-  out.windows.reserve(2);
+  // Written over the windows already there, most often the same two.
+  size_t count = 0;
   for (std::optional<WindowLimit>* window : {&first, &second}) {
-    if (*window) out.windows.push_back(std::move(**window));
+    if (!*window) continue;
+    if (count < out.windows.size()) {
+      out.windows[count] = std::move(**window);
+    } else {
+      out.windows.push_back(std::move(**window));
+    }
+    ++count;
   }
+  out.windows.resize(count);
   if (const auto name = planName(planType)) {
-    out.name = *name;
+    if (out.name != *name) out.name = *name;
   } else {
     out.name.reset();
   }

@@ -27,6 +27,21 @@ struct CodexEntry {
   std::optional<CodexCounts::Counter> total;
   std::optional<CodexCounts::Counter> last;
   std::optional<std::string_view> infoModel;
+
+  // Back to an entry with nothing read, every member listed. Clearing is cheaper than building
+  // a new entry: a std::optional zeroes the room of its value when made, 552 bytes here.
+  void clear() {
+    type = {};
+    timestamp.reset();
+    payloadType.reset();
+    model.reset();
+    id.reset();
+    limits.reset();
+    hasInfo = false;
+    total.reset();
+    last.reset();
+    infoModel.reset();
+  }
 };
 
 // The readers below fill their value in place: these are read for every token record, and
@@ -66,10 +81,10 @@ void readLimit(json::Fields& fields, const json::Record& record, std::optional<C
 
 // Every listed key is read, whatever the line's type, so that a wrong type anywhere in them
 // fails the line. False when the line is not a JSON object or does not decode.
-bool decodeEntry(simdjson::simdjson_result<json::element> parsed, CodexEntry& entry) {
-  const auto root = json::rootObject(parsed);
+bool decodeEntry(simdjson::dom::parser& decoder, std::string_view line, CodexEntry& entry) {
+  const json::Record root = json::parseObject(decoder, line);
   if (!root) return false;
-  json::Fields fields;
+  json::Fields fields(decoder);
   std::optional<std::string_view> type;
   json::Record payload, info, limits, total, last;
   fields.read(root, json::member("type", type), json::member("payload", payload),
@@ -159,8 +174,10 @@ void countRecord(FileState& state, const CodexEntry& entry, Instant time) {
 
 bool processCodex(FileState& state, std::string_view line, simdjson::dom::parser& decoder,
                   int64_t /*offset*/) {
-  CodexEntry entry;
-  if (!decodeEntry(decoder.parse(line.data(), line.size(), false), entry)) return false;
+  // Reused by this thread's lines, its views never outliving the line that filled them.
+  thread_local CodexEntry entry;
+  entry.clear();
+  if (!decodeEntry(decoder, line, entry)) return false;
 
   if (entry.type == "session_meta") {
     if (entry.id) state.session = digest(*entry.id);

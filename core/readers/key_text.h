@@ -23,8 +23,7 @@ class KeyText {
       std::memcpy(buffer_.data() + size_, part.data(), part.size());
       size_ += part.size();
     } else {
-      if (spill_.empty()) spill_.assign(buffer_.data(), size_);
-      spill_.append(part);
+      spill(part);
     }
     return *this;
   }
@@ -51,6 +50,13 @@ class KeyText {
   uint64_t digest() const { return brimwell::digest(text()); }
 
  private:
+  // Kept apart so that the usual path above stays small enough to be inlined, and the
+  // separators, whose length is known there, are written without a call.
+  [[gnu::cold, gnu::noinline]] void spill(std::string_view part) {
+    if (spill_.empty()) spill_.assign(buffer_.data(), size_);
+    spill_.append(part);
+  }
+
   std::array<char, 240> buffer_;
   size_t size_ = 0;
   std::string spill_;
