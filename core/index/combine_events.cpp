@@ -100,12 +100,22 @@ CombinedEvents combineEvents(std::span<const std::span<const Event>> files, Thre
   }
   for (const auto& [first, event] : folded) times[first] = timeKey(event.time);
 
-  // The time order of the first event of each key; at equal times the one met first.
-  KeyedIndices order;
-  order.reserve(total);
-  for (size_t n = 0; n < total; ++n) {
-    if (!repeated[n]) order.push_back({times[n], static_cast<uint32_t>(n)});
-  }
+  // The time order of the first event of each key; at equal times the one met first. Each
+  // chunk of events counts its first events, then writes them after the earlier chunks' ones.
+  std::vector<size_t> firstsBefore((total + kEventsPerChunk - 1) / kEventsPerChunk + 1, 0);
+  ThreadPool::forEachChunk(pool, workers, total, kEventsPerChunk, [&](size_t first, size_t end) {
+    size_t count = 0;
+    for (size_t n = first; n < end; ++n) count += repeated[n] ? 0 : 1;
+    firstsBefore[first / kEventsPerChunk + 1] = count;
+  });
+  for (size_t c = 1; c < firstsBefore.size(); ++c) firstsBefore[c] += firstsBefore[c - 1];
+  KeyedIndices order(firstsBefore.back());
+  ThreadPool::forEachChunk(pool, workers, total, kEventsPerChunk, [&](size_t first, size_t end) {
+    size_t k = firstsBefore[first / kEventsPerChunk];
+    for (size_t n = first; n < end; ++n) {
+      if (!repeated[n]) order[k++] = {times[n], static_cast<uint32_t>(n)};
+    }
+  });
   ScratchVector<uint64_t>().swap(times);
   sortByKey(order, pool, workers);
 
