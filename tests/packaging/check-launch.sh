@@ -15,6 +15,7 @@ cmake="$1" build="$(cd "$2" && pwd)" id="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/sandbox-env.sh"
 source "$here/desktop-files.sh"
+source "$here/../support/x-query.sh"
 
 if [ "${BRIMWELL_LAUNCH_ON_BUS:-}" != 1 ]; then
   for tool in Xvfb xdotool xprop dbus-run-session; do
@@ -48,7 +49,7 @@ export PATH="$prefix/bin:$PATH"
 setsid $exec_line </dev/null >>"$WORK/launch.log" 2>&1 &
 running=$!
 trap 'kill "$running" 2>/dev/null || true; wait "$running" 2>/dev/null || true' EXIT
-visible() { xdotool search --onlyvisible --class "^$wm_class\$" 2>/dev/null | head -1 || true; }
+visible() { x_query xdotool search --onlyvisible --class "^$wm_class\$" | head -1 || true; }
 
 window=""
 for _ in $(seq 100); do
@@ -85,6 +86,6 @@ fi
 for _ in $(seq 50); do [ -n "$(visible)" ] && break; sleep 0.1; done
 [ -n "$(visible)" ] || { echo "FAIL: the second launch did not bring the window back" >&2; exit 1; }
 kill -0 "$running" 2>/dev/null || { echo "FAIL: the running instance is gone" >&2; exit 1; }
-[ "$(xdotool search --class "^$wm_class\$" getwindowpid %@ 2>/dev/null | sort -u)" = "$running" ] ||
+[ "$(x_query xdotool search --class "^$wm_class\$" getwindowpid %@ | sort -u)" = "$running" ] ||
   { echo "FAIL: a second process owns windows" >&2; exit 1; }
 echo "launched from the desktop entry; a second launch raised the running one"

@@ -6,7 +6,7 @@
 # the process too, but of neither kind.
 brimwell_window() {
   local pid="$1" kind="$2" id types
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
+  for id in $(x_query xdotool search --onlyvisible --pid "$pid" || true); do
     types="$(desktop_property "$id" _NET_WM_WINDOW_TYPE)" || continue
     case "$kind:$types" in
       popover:*_NET_WM_WINDOW_TYPE_UTILITY*) ;;
@@ -33,7 +33,7 @@ brimwell_item() {
 brimwell_tray_icon() {
   local tray id
   tray="$(desktop_tray_window)" || return 1
-  for id in $(xwininfo -tree -id "$tray" 2>/dev/null |
+  for id in $(x_query xwininfo -tree -id "$tray" |
     awk '$2 == "\"Brimwell\":" { print $1 }'); do
     if desktop_property "$id" _NET_WM_PID | grep -q "= $1\$" && desktop_is_mapped "$id"; then
       echo "$id"

@@ -19,6 +19,8 @@
 
 # shellcheck source=scripts/sandbox-env.sh
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/sandbox-env.sh"
+# shellcheck source=tests/support/x-query.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/x-query.sh"
 
 desktop_support="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 desktop_width=1280
@@ -268,7 +270,7 @@ desktop_start_trayer() {
 # StatusNotifierItem in it), or trayer's window. Fails while it is not mapped.
 desktop_tray_window() {
   local id
-  for id in $(xdotool search --onlyvisible --class '^(wrapper-2\.0|trayer)$' 2>/dev/null ||
+  for id in $(x_query xdotool search --onlyvisible --class '^(wrapper-2\.0|trayer)$' ||
     true); do
     # The panel's other plugins run in the panel itself; the plugin wrapper's only visible
     # window is the notification area's.
