@@ -2,10 +2,12 @@
 //
 // Whatever decodes must encode again, and the encoded form must be a fixed point: decoding it
 // gives back the same state, which the load check judges as it judged the original. Whatever
-// both this decoder and the earlier one (Boost.JSON's) accept, they must read alike.
+// both this decoder and the earlier one (Boost.JSON's) accept, they must read alike; what the
+// quick path for the encoder's own layout reads, the earlier one must read the same.
 #include <cstddef>
 #include <cstdint>
 
+#include "core/index/canonical_state_decoder.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/boost_cache_decoder.h"
 
@@ -17,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<FileState> earlier = testing::decodeFileStateWithBoost(text);
   if (state && earlier) {
     fuzz::check(fuzz::sameState(*state, *earlier), "the two decoders read a text differently");
+  }
+  // The quick path takes only texts that both full readings read, and reads them alike.
+  if (const std::optional<FileState> quick = decodeCanonicalFileState(text)) {
+    fuzz::check(earlier && fuzz::sameState(*quick, *earlier),
+                "the quick path read a text the full decoders read otherwise");
   }
   if (!state) return 0;
   const bool claude = state->isValid(Provider::claude);

@@ -12,6 +12,8 @@
 #include <simdjson.h>
 #include <boost/json.hpp>
 
+#include "core/index/canonical_state_decoder.h"
+
 namespace brimwell {
 
 namespace json = boost::json;
@@ -324,6 +326,8 @@ constexpr size_t kKeepParser = 4 << 20;
 
 std::optional<FileState> decodePaddedFileState(std::string_view text) {
   try {
+    // Files this program wrote take the quick path; anything else, the full parse.
+    if (std::optional<FileState> state = decodeCanonicalFileState(text)) return state;
     simdjson::dom::parser& parser = threadParser();
     if (parser.max_depth() != kMaxDepth &&
         parser.allocate(std::max(text.size(), simdjson::dom::MINIMAL_DOCUMENT_CAPACITY),

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/index/canonical_state_decoder.h"
 #include "tests/support/boost_cache_decoder.h"
 
 namespace brimwell {
@@ -448,6 +449,109 @@ TEST(CacheCodecTest, JudgesForeignTextAsTheEarlierDecoderDid) {
     EXPECT_EQ(decoded.has_value(), c.accepted);
     EXPECT_EQ(earlier.has_value(), c.earlierAccepted);
     if (decoded && earlier) expectSameState(*decoded, *earlier);
+  }
+}
+
+// The quick path reads every text the encoder writes without escapes, exactly as the state
+// was; a string that needs escapes is left to the full decoder, which reads it.
+TEST(CacheCodecTest, QuickPathReadsWhatTheEncoderWrites) {
+  RandomStates states(20261218);
+  int quick = 0;
+  for (int i = 0; i < 6000; ++i) {
+    SCOPED_TRACE(i);
+    const FileState state = states.next();
+    const auto text = encodeFileState(state);
+    ASSERT_TRUE(text);
+    const auto decoded = decodeCanonicalFileState(*text);
+    if (text->find('\\') != std::string::npos) {
+      EXPECT_FALSE(decoded) << *text;
+      EXPECT_TRUE(decodeFileState(*text)) << *text;
+      continue;
+    }
+    ASSERT_TRUE(decoded) << *text;
+    expectSameState(*decoded, state);
+    ++quick;
+  }
+  EXPECT_GT(quick, 200);  // most of the generator's texts need an escape somewhere, not all
+}
+
+// Numbers of every shape the grammar allows, in a double field and in both kinds of integer
+// field: whatever the quick path reads, the earlier decoder reads bit for bit the same.
+TEST(CacheCodecTest, QuickPathReadsNumbersAsTheEarlierDecoderDoes) {
+  std::mt19937_64 random(20261219);
+  const auto digits = [&](int most) {
+    std::string out;
+    for (auto n = 1 + random() % uint64_t(most); n > 0; --n) out += char('0' + random() % 10);
+    return out;
+  };
+  const auto number = [&] {
+    std::string out = random() % 3 == 0 ? "-" : "";
+    out += random() % 4 == 0 ? "0" : std::to_string(1 + random() % 9) + digits(20).substr(1);
+    if (random() % 2) out += "." + digits(random() % 2 ? 6 : 25);
+    if (random() % 2) {
+      out += random() % 2 ? "e" : "E";
+      const uint64_t sign = random() % 3;
+      if (sign == 1) out += "-";
+      if (sign == 2) out += "+";
+      out += digits(random() % 2 ? 2 : 4);
+    }
+    return out;
+  };
+  int quick = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string n = number();
+    SCOPED_TRACE(n);
+    const std::string texts[] = {cacheText(R"("used":12.5)", R"("used":)" + n),
+                                 cacheText(R"("offset":10)", R"("offset":)" + n),
+                                 cacheText(R"("key":2)", R"("key":)" + n)};
+    for (const std::string& text : texts) {
+      const auto decoded = decodeCanonicalFileState(text);
+      if (!decoded) continue;
+      const auto earlier = testing::decodeFileStateWithBoost(text);
+      ASSERT_TRUE(earlier);
+      expectSameState(*decoded, *earlier);
+      ++quick;
+    }
+  }
+  EXPECT_GT(quick, 10000);
+}
+
+// Any other form, valid or not, is left to the full decoder: the quick path takes only the
+// layout the encoder writes, so that it can never read a text otherwise than the full one.
+TEST(CacheCodecTest, QuickPathLeavesEveryOtherFormToTheFullDecoder) {
+  ASSERT_TRUE(decodeCanonicalFileState(cacheText()));
+  struct Case {
+    std::string text;
+    bool valid;  // read by the full decoder
+  };
+  const Case cases[] = {
+      {" " + cacheText(), true},
+      {cacheText() + "\n", true},
+      {cacheText(R"("offset":10)", R"("offset":5,"offset":10)"), true},
+      {cacheText(R"("offset":10,"size":20)", R"("size":20,"offset":10)"), true},
+      {cacheText(R"("plan":)", R"("unknownKey":1,"plan":)"), true},
+      {cacheText(R"("title":"Spark")", R"("title":null)"), true},
+      {cacheText(R"("currentModel":"gpt-5")", R"("currentModel":"\u0067pt-5")"), true},
+      {cacheText(R"("offset":10)", R"("offset":-0)"), true},
+      {cacheText(R"("used":12.5)", R"("used":1e-400)"), true},
+      {cacheText(R"("used":12.5)", R"("used":1e400)"), false},
+      {cacheText(R"("used":12.5)", R"("used":0E0666)"), true},
+      {cacheText(R"("used":12.5)", R"("used":1.25E0001)"), true},
+      {cacheText(R"("key":2)", R"("key":18446744073709551616)"), false},
+      {cacheText(R"("offset":10)", R"("offset":9223372036854775808)"), false},
+      {cacheText(R"("offset":10)", R"("offset":10.0)"), false},
+      {cacheText(R"("used":12.5)", R"("used":1.)"), false},
+      {cacheText(R"("used":12.5)", R"("used":012.5)"), false},
+      {cacheText(R"("name":"Plus")", "\"name\":\"P\tlus\""), false},
+      {cacheText(R"("name":"Plus")", "\"name\":\"P\xfflus\""), false},
+      {cacheText(R"("provider":"codex")", R"("provider":"other")"), false},
+      {cacheText().substr(0, cacheText().size() - 1), false},
+      {cacheText() + "{}", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_FALSE(decodeCanonicalFileState(c.text));
+    EXPECT_EQ(decodeFileState(c.text).has_value(), c.valid);
   }
 }
 
