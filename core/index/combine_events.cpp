@@ -34,7 +34,7 @@ size_t shardOf(uint64_t key) {
 // (before Linux 5.14) the pages come on first use as usual.
 void prefault(const void* memory, size_t bytes, ThreadPool* pool, size_t workers) {
   constexpr uintptr_t kPage = 4096;
-  constexpr size_t kChunk = size_t{4} << 20;
+  constexpr size_t kChunk = size_t{1} << 20;
   if (bytes < kChunk) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(memory) + kPage - 1) & ~(kPage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) & ~(kPage - 1);
