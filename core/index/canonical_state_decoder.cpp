@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -25,13 +26,23 @@ class CanonicalReader {
   bool atEnd() const { return at_ == end_; }
 
   // The exact bytes of the literal `s` next; taken when they are there. Its length is known
-  // when compiling, so the loop unrolls into a few comparisons.
+  // when compiling: one of eight bytes or more is compared eight bytes at a time (the last
+  // eight overlapping the ones before), the literal's side folded into constants.
   template <size_t N>
   bool literal(const char (&s)[N]) {
     constexpr size_t kLength = N - 1;
     if (size_t(end_ - at_) < kLength) return false;
-    for (size_t i = 0; i < kLength; ++i) {
-      if (at_[i] != s[i]) return false;
+    if constexpr (kLength >= 8) {
+      for (size_t i = 0; i + 8 <= kLength; i += 8) {
+        if (word(at_ + i) != word(s + i)) return false;
+      }
+      if constexpr (kLength % 8 != 0) {
+        if (word(at_ + kLength - 8) != word(s + kLength - 8)) return false;
+      }
+    } else {
+      for (size_t i = 0; i < kLength; ++i) {
+        if (at_[i] != s[i]) return false;
+      }
     }
     at_ += kLength;
     return true;
@@ -186,6 +197,11 @@ class CanonicalReader {
 
  private:
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+  static uint64_t word(const char* bytes) {
+    uint64_t out;
+    std::memcpy(&out, bytes, sizeof out);
+    return out;
+  }
 
   const char* at_;
   const char* end_;
