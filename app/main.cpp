@@ -68,8 +68,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     auto cache = std::filesystem::absolute(argv[2], error);
     if (error) cache = argv[2];
-    brimwell::audit(homeDirectory(), cache, stdout);
-    return 0;
+    return brimwell::audit(homeDirectory(), cache, stdout);
   }
   return runInterface(argc, argv);
 }

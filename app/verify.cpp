@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "core/index/usage_index.h"
@@ -79,17 +80,32 @@ std::string shortestText(double value) {
   return text;
 }
 
-void audit(const std::filesystem::path& home, const std::filesystem::path& cache, FILE* out) {
+int audit(const std::filesystem::path& home, const std::filesystem::path& cache, FILE* out,
+          FILE* errors) {
   UsageIndex index(home, cache);
   for (int pass = 0; pass < 2; ++pass) {
     const auto start = std::chrono::steady_clock::now();
     const Snapshot snapshot = index.refresh(false);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string text = counterLine(snapshot, seconds) + breakdown(snapshot);
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fflush(out);
+    RefreshStage stage = RefreshStage::reports;
+    if (snapshot.outOfMemory) {
+      stage = *snapshot.outOfMemory;
+    } else {
+      try {
+        const std::string text = counterLine(snapshot, seconds) + breakdown(snapshot);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fflush(out);
+        continue;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    std::fprintf(errors, "brimwell: out of memory during %s; the refresh was stopped\n",
+                 stageName(stage));
+    std::fflush(errors);
+    return 1;
   }
+  return 0;
 }
 
 }  // namespace brimwell

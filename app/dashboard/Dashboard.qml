@@ -215,6 +215,7 @@ Rectangle {
         anchors.centerIn: parent
         visible: dashboard.failed
         message: dashboard.failure
+        heading: dashboard.failureTitle
         onDismissed: dashboard.dismissFailure()
     }
 }

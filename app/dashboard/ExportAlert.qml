@@ -9,6 +9,8 @@ Dialog {
 
     // The message to show; the alert shows while there is one.
     property string message
+    // What failed: "Export Failed" or "Refresh Failed".
+    property string heading
     // Closed, by OK or otherwise: the message is spent.
     signal dismissed()
 
@@ -28,7 +30,7 @@ Dialog {
     contentItem: ColumnLayout {
         spacing: 8
         Text {
-            text: "Export Failed"
+            text: alert.heading
             font.pixelSize: 15
             font.weight: Font.DemiBold
             color: Palette.text

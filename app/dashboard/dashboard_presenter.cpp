@@ -50,6 +50,7 @@ void DashboardPresenter::update() {
   }
   state.hasModels = s && !s->selectedReport().models.empty();
   state.failure = s ? s->failure() : QString();
+  state.failureTitle = s ? s->failureTitle() : QString();
   if (replace(m_state, std::move(state))) emit changed();
 }
 

@@ -30,6 +30,7 @@ class DashboardPresenter : public StorePresenter {
   Q_PROPERTY(bool hasModels READ hasModels NOTIFY changed)
   Q_PROPERTY(bool failed READ failed NOTIFY changed)
   Q_PROPERTY(QString failure READ failure NOTIFY changed)
+  Q_PROPERTY(QString failureTitle READ failureTitle NOTIFY changed)
 
  public:
   static constexpr double kCompactBelow = 580;
@@ -62,6 +63,8 @@ class DashboardPresenter : public StorePresenter {
   // An export failed: the alert shows `failure` until it is dismissed (dismiss()).
   bool failed() const { return !m_state.failure.isEmpty(); }
   QString failure() const { return m_state.failure; }
+  // The alert's title: "Export Failed", or "Refresh Failed".
+  QString failureTitle() const { return m_state.failureTitle; }
 
   // The alert was closed, by its button or otherwise: the message is gone.
   Q_INVOKABLE void dismissFailure();
@@ -89,6 +92,7 @@ class DashboardPresenter : public StorePresenter {
     QString warning;
     bool hasModels = false;
     QString failure;
+    QString failureTitle;
     friend bool operator==(const State&, const State&) = default;
   };
   double m_visibleHeight = 650;

@@ -1,6 +1,8 @@
 // The body of a background refresh: index, reuse test, reports.
 #include "app/state/refresh_job.h"
 
+#include <new>
+
 namespace brimwell {
 
 RefreshResult RefreshJob::run(const std::function<void(double)>& postProgress) const {
@@ -14,11 +16,19 @@ RefreshResult RefreshJob::run(const std::function<void(double)>& postProgress) c
   // One clock for the whole store: the time checks that compare `now` with the snapshot's
   // date stay consistent even when the clock is not the system's.
   result.snapshot.date = result.finished;
+  if (result.snapshot.outOfMemory) return result;
 
   const Calendar zone = calendar();
   const bool unchanged = previousRevision && *previousRevision == result.snapshot.revision;
   if (!unchanged || !current.valid(result.finished, zone)) {
-    result.prepared.emplace(result.snapshot.events.span(), result.finished, zone);
+    try {
+      result.prepared.emplace(result.snapshot.events.span(), result.finished, zone);
+    } catch (const std::bad_alloc&) {
+      // Nothing may leave the background thread; the store keeps what it shows.
+      result.prepared.reset();
+      result.snapshot = Snapshot{};
+      result.snapshot.outOfMemory = RefreshStage::reports;
+    }
   }
   return result;
 }

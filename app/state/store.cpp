@@ -21,6 +21,10 @@ constexpr int kMinuteMs = 60'000;
 // A request to refresh "if needed" is dropped when the last refresh is this recent.
 constexpr double kFreshSeconds = 8;
 
+constexpr const char* kRefreshFailure =
+    "Brimwell ran out of memory while it read your logs, and shows the totals of its last "
+    "refresh. It tries again at the next refresh.";
+
 std::filesystem::path homeOf(const StoreEnvironment& environment) {
   if (environment.home) return *environment.home;
   return QFile::encodeName(QDir::homePath()).toStdString();
@@ -135,6 +139,11 @@ void Store::publish(RefreshResult result) {
   m_progressDelay->stop();
   setShowRefreshProgress(false);
   setRebuilding(false);
+  if (result.snapshot.outOfMemory) {
+    publishFailure();
+    return;
+  }
+  m_refreshFailed = false;
   m_snapshot = std::move(result.snapshot);
   emit snapshotChanged();
   setNow(result.finished);
@@ -142,6 +151,23 @@ void Store::publish(RefreshResult result) {
   setLoading(false);
   updateCanExport();
   redrawStatus();
+  if (m_rebuildRequested) {
+    m_rebuildRequested = false;
+    refresh(true);
+  }
+}
+
+// Keeps the snapshot on screen and says so once, not again for every failure that follows
+// (a refresh is tried each minute); the next trigger refreshes as usual.
+void Store::publishFailure() {
+  if (!m_refreshFailed) {
+    m_refreshFailed = true;
+    m_failure = QString::fromUtf8(kRefreshFailure);
+    m_failureTitle = QStringLiteral("Refresh Failed");
+    emit failureChanged();
+  }
+  setLoading(false);
+  updateCanExport();
   if (m_rebuildRequested) {
     m_rebuildRequested = false;
     refresh(true);
@@ -215,6 +241,8 @@ void Store::setFilter(std::optional<Provider> provider) {
 
 void Store::setFailure(const QString& message) {
   if (message == m_failure) return;
+  // Only the export sets a message through here; a refresh sets its own (publishFailure).
+  if (!message.isEmpty()) m_failureTitle = QStringLiteral("Export Failed");
   m_failure = message;
   emit failureChanged();
 }

@@ -93,6 +93,9 @@ class Store : public QObject, public QmlSingleton<Store> {
   Instant now() const { return m_now; }
   QDateTime nowDateTime() const;
   QString failure() const { return m_failure; }
+  // What `failure` is about: "Export Failed", or "Refresh Failed" for a refresh that ran out
+  // of memory (the store then keeps the snapshot it had and tries again at the next refresh).
+  QString failureTitle() const { return m_failureTitle; }
   bool cost() const { return m_cost; }
   const Report& selectedReport() const { return m_selectedReport; }
   const MenuReports& menuReports() const { return m_menuReports; }
@@ -186,6 +189,7 @@ class Store : public QObject, public QmlSingleton<Store> {
   void setQmlAppearance(qml::AppearanceModeEnum::Value mode);
 
   void publish(RefreshResult result);
+  void publishFailure();
   void startExport(const ExportJob& job, const QString& path);
   void setLoading(bool loading);
   void setRebuilding(bool rebuilding);
@@ -211,6 +215,8 @@ class Store : public QObject, public QmlSingleton<Store> {
   std::optional<Provider> m_filter;
   Instant m_now;
   QString m_failure;  // empty: no message
+  QString m_failureTitle;
+  bool m_refreshFailed = false;  // the last refresh ran out of memory
   bool m_cost = false;
   MenuReports m_menuReports;
   Report m_selectedReport;

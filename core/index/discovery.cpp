@@ -16,6 +16,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <variant>
@@ -102,25 +103,38 @@ void list(Folder& folder, std::vector<Folder*>& pending) {
             [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
-// Lists every folder below the roots on this thread and up to `threads - 1` helpers.
+// Lists every folder below the roots on this thread and up to `threads - 1` helpers. Running
+// out of memory on any of them stops the walk on all, and throws std::bad_alloc here once
+// every helper is done: an exception never leaves a helper, and none is left waiting.
 void listAll(std::vector<Folder*> pending, unsigned threads, ThreadPool* pool) {
   std::mutex mutex;
   std::condition_variable wake;
   size_t busy = 0;
+  bool outOfMemory = false;
   auto work = [&] {
     std::vector<Folder*> found;
     std::unique_lock lock(mutex);
     for (;;) {
-      wake.wait(lock, [&] { return !pending.empty() || busy == 0; });
-      if (pending.empty()) return;
+      wake.wait(lock, [&] { return outOfMemory || !pending.empty() || busy == 0; });
+      if (outOfMemory || pending.empty()) return;
       Folder* folder = pending.back();
       pending.pop_back();
       ++busy;
       lock.unlock();
-      list(*folder, found);
+      bool listed = true;
+      try {
+        list(*folder, found);
+      } catch (const std::bad_alloc&) {
+        listed = false;
+      }
       lock.lock();
       --busy;
-      pending.insert(pending.end(), found.begin(), found.end());
+      try {
+        if (listed) pending.insert(pending.end(), found.begin(), found.end());
+      } catch (const std::bad_alloc&) {
+        listed = false;
+      }
+      outOfMemory = outOfMemory || !listed;
       found.clear();
       wake.notify_all();
     }
@@ -129,15 +143,16 @@ void listAll(std::vector<Folder*> pending, unsigned threads, ThreadPool* pool) {
   if (pool == nullptr && threads > 1) pool = &own.emplace(threads - 1);
   if (pool == nullptr) {
     work();
-    return;
+  } else {
+    ThreadPool::Batch helpers(*pool);
+    for (unsigned i = 1; i < threads; ++i) {
+      // Fewer helpers than asked for: the walk still completes on this thread.
+      if (!helpers.start(work)) break;
+    }
+    work();
+    helpers.wait();
   }
-  ThreadPool::Batch helpers(*pool);
-  for (unsigned i = 1; i < threads; ++i) {
-    // Fewer helpers than asked for: the walk still completes on this thread.
-    if (!helpers.start(work)) break;
-  }
-  work();
-  helpers.wait();
+  if (outOfMemory) throw std::bad_alloc();
 }
 
 // Appends the files of `folder` and its subfolders, depth first in name order.

@@ -21,7 +21,8 @@ struct Discovery {
 // them, symbolic links are never followed, and only regular files named "*.jsonl" are kept.
 // Directories are listed by up to `threads` threads: the calling one and helpers from `pool`
 // (without a pool, helpers started for this walk and joined before it returns). The result
-// is the same for any number. Never fails: every problem shows in `skipped`.
+// is the same for any number. Every problem with the files shows in `skipped`; running out
+// of memory, on any of the threads, throws std::bad_alloc on the calling one.
 Discovery discover(const std::filesystem::path& home, unsigned threads = 1,
                    ThreadPool* pool = nullptr);
 

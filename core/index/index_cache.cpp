@@ -9,17 +9,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include <simdjson.h>
+#include <xxhash.h>
 
 #include "core/index/cache_codec.h"
 #include "core/index/regular_file.h"
@@ -30,6 +33,36 @@ namespace {
 constexpr std::string_view kExtension = ".counts";
 // A load buffer grown past this is given back after the file.
 constexpr size_t kKeepBuffer = 1 << 20;
+
+// What follows the JSON bytes of a cache file: a line feed and their digest.
+constexpr size_t kDigestDigits = 16;
+constexpr size_t kSealSize = 1 + kDigestDigits;
+using Seal = std::array<char, kSealSize>;
+
+Seal sealOf(std::string_view json) {
+  const uint64_t digest = XXH3_64bits(json.data(), json.size());
+  Seal seal;
+  seal[0] = '\n';
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  for (size_t i = 0; i < kDigestDigits; ++i) {
+    seal[kSealSize - 1 - i] = kDigits[(digest >> (4 * i)) & 0xf];
+  }
+  return seal;
+}
+
+}  // namespace
+
+std::optional<std::string_view> IndexCache::unsealed(std::string_view content) {
+  if (content.size() < kSealSize) return std::nullopt;
+  const std::string_view json = content.substr(0, content.size() - kSealSize);
+  const Seal seal = sealOf(json);
+  if (content.substr(json.size()) != std::string_view(seal.data(), seal.size())) {
+    return std::nullopt;
+  }
+  return json;
+}
+
+namespace {
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -115,6 +148,19 @@ std::string temporaryName(const std::filesystem::path& target) {
   return name;
 }
 
+// Renames `from` over `target`. A directory there (inside our own cache folder, where
+// nothing but cache files belongs) is removed first, with what it holds, links unfollowed:
+// otherwise every later store of that file would fail the same way.
+bool renameOver(const char* from, const std::filesystem::path& target) {
+  if (::rename(from, target.c_str()) == 0) return true;
+  if (errno != EISDIR && errno != ENOTEMPTY && errno != EEXIST) return false;
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  std::error_code error;
+  std::filesystem::remove_all(target, error);
+  return !error && ::rename(from, target.c_str()) == 0;
+}
+
 bool isDirectory(const char* path) {
   struct stat info {};
   return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
@@ -164,7 +210,10 @@ std::optional<FileState> IndexCache::load(uint64_t identity, Provider provider) 
     thread_local std::string bytes;
     std::optional<FileState> state;
     if (const auto length = readRegularFile(fileFor(identity), bytes, simdjson::SIMDJSON_PADDING)) {
-      state = decodePaddedFileState(std::string_view(bytes.data(), *length));
+      // The padding after the whole content is still there after the JSON part.
+      if (const auto json = IndexCache::unsealed(std::string_view(bytes.data(), *length))) {
+        state = decodePaddedFileState(*json);
+      }
     }
     if (bytes.capacity() > kKeepBuffer) std::string().swap(bytes);
     if (!state || !state->isValid(provider)) return std::nullopt;
@@ -187,13 +236,15 @@ bool IndexCache::write(uint64_t identity, std::string_view bytes) const {
   if (directory_.empty()) return false;
   try {
     const std::filesystem::path target = fileFor(identity);
-    switch (publishUnnamed(target, bytes)) {
+    const Seal seal = sealOf(bytes);
+    const std::string_view sealText(seal.data(), seal.size());
+    switch (publishUnnamed(target, bytes, sealText)) {
       case Publish::done:
         return true;
       case Publish::failed:
         return false;
       case Publish::unsupported:
-        return publishNamed(target, bytes);
+        return publishNamed(target, bytes, sealText);
     }
     return false;
   } catch (...) {  // only allocation failures reach here
@@ -202,7 +253,8 @@ bool IndexCache::write(uint64_t identity, std::string_view bytes) const {
 }
 
 IndexCache::Publish IndexCache::publishUnnamed(const std::filesystem::path& target,
-                                               std::string_view bytes) const {
+                                               std::string_view bytes,
+                                               std::string_view seal) const {
   // An unnamed file, written whole and then linked in under its name: readers see all of it
   // or nothing, a crash leaves nothing behind, and the directory is touched once instead of
   // twice (create, then rename), which matters when a first refresh stores thousands of
@@ -213,7 +265,7 @@ IndexCache::Publish IndexCache::publishUnnamed(const std::filesystem::path& targ
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   Publish result = Publish::unsupported;
-  if (!writeAll(fd, bytes)) {
+  if (!writeAll(fd, bytes) || !writeAll(fd, seal)) {
     result = Publish::failed;
   } else if (::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
     result = Publish::done;
@@ -225,7 +277,7 @@ IndexCache::Publish IndexCache::publishUnnamed(const std::filesystem::path& targ
     for (int attempt = 0; attempt < 8; ++attempt) {
       const std::string temporary = temporaryName(target);
       if (::linkat(AT_FDCWD, self, AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        result = ::rename(temporary.c_str(), target.c_str()) == 0 ? Publish::done : Publish::failed;
+        result = renameOver(temporary.c_str(), target) ? Publish::done : Publish::failed;
         if (result == Publish::failed) ::unlink(temporary.c_str());
         break;
       }
@@ -236,7 +288,8 @@ IndexCache::Publish IndexCache::publishUnnamed(const std::filesystem::path& targ
   return result;
 }
 
-bool IndexCache::publishNamed(const std::filesystem::path& target, std::string_view bytes) const {
+bool IndexCache::publishNamed(const std::filesystem::path& target, std::string_view bytes,
+                              std::string_view seal) const {
   // Where unnamed files cannot be made: a temporary file, written, then renamed over the
   // target. It ends in ".tmp", not ".counts", so that a prune never takes it for a cache file;
   // mkostemps creates it with mode 0600, and a umask can only take bits away from that.
@@ -247,9 +300,9 @@ bool IndexCache::publishNamed(const std::filesystem::path& target, std::string_v
   // prune that takes the file in the moment before the lock only makes this store fail).
   ::flock(fd, LOCK_EX | LOCK_NB);
   const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  bool written = writeAll(fd, bytes);
+  bool written = writeAll(fd, bytes) && writeAll(fd, seal);
   written = ::close(fd) == 0 && written;
-  const bool renamed = written && ::rename(temporary.c_str(), target.c_str()) == 0;
+  const bool renamed = written && renameOver(temporary.c_str(), target);
   if (!renamed) ::unlink(temporary.c_str());
   if (lock >= 0) ::close(lock);
   return renamed;
@@ -325,6 +378,37 @@ void IndexCache::prune(const std::unordered_set<uint64_t>& keep) const {
   } catch (...) {  // only allocation failures reach here
   }
   ::closedir(listing);
+}
+
+void IndexCache::removeOlderFolders() const {
+  constexpr std::string_view kPrefix = "index-v";
+  const auto versionOf = [&](std::string_view name) -> std::optional<unsigned> {
+    if (!name.starts_with(kPrefix)) return std::nullopt;
+    name.remove_prefix(kPrefix.size());
+    unsigned version = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), version);
+    if (name.empty() || error != std::errc{} || end != name.data() + name.size()) {
+      return std::nullopt;
+    }
+    return version;
+  };
+  try {
+    if (directory_.filename() != kIndexFolder) return;  // a folder someone else named
+    const unsigned current = *versionOf(kIndexFolder);
+    const std::filesystem::path parent = directory_.parent_path();
+    std::error_code error;
+    std::vector<std::filesystem::path> older;
+    for (auto it = std::filesystem::directory_iterator(parent, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+      const auto version = versionOf(it->path().filename().native());
+      // Only real folders: a link is not followed and not removed.
+      if (version && *version < current && it->is_directory(error) && !it->is_symlink(error)) {
+        older.push_back(it->path());
+      }
+    }
+    for (const auto& folder : older) std::filesystem::remove_all(folder, error);
+  } catch (...) {  // only allocation failures reach here
+  }
 }
 
 }  // namespace brimwell

@@ -13,8 +13,16 @@
 
 namespace brimwell {
 
+// The application's cache folder (under its folder in the user's caches), named by the
+// version of the cache files' format: a new format moves to a new folder, and the prune
+// removes the folders of older ones.
+inline constexpr std::string_view kIndexFolder = "index-v2";
+
 // A directory holding, for each session file, its FileState in a file named by the session
-// file's identity in lower-case hexadecimal followed by ".counts". The cache only saves work:
+// file's identity in lower-case hexadecimal followed by ".counts": the state's JSON form
+// (cache_codec.h), then a line feed and the XXH3 64-bit digest of the JSON bytes in 16
+// lower-case hexadecimal digits, so that a file changed by anything but a store is never
+// taken for a state. The cache only saves work:
 // no operation throws or says why it failed, and every failure means the session file is read
 // again from its start. Operations are not synchronised with each other; the index calls them
 // under its lock. Two processes sharing a directory stay consistent through the atomic store.
@@ -38,8 +46,9 @@ class IndexCache {
   std::filesystem::path fileFor(uint64_t identity) const;
 
   // The state cached for the session file `identity` of `provider`, or nothing when the cache
-  // file is missing, not a regular file (a symbolic link is not followed), unreadable, not a
-  // complete and well-typed state, or fails FileState::isValid(provider). The file's bytes and
+  // file is missing, not a regular file (a symbolic link is not followed), unreadable, does
+  // not match its digest, is not a complete and well-typed state, or fails
+  // FileState::isValid(provider). The file's bytes and
   // the parse are released before returning.
   std::optional<FileState> load(uint64_t identity, Provider provider) const;
 
@@ -49,9 +58,12 @@ class IndexCache {
   // double) or the write fails. No fsync: a file torn by a crash fails to load and is rebuilt.
   // A store killed while it replaces a file leaves a temporary file, which prune() removes.
   bool store(uint64_t identity, const FileState& state) const;
-  // The second half of `store`: puts already encoded bytes in place, atomically. Safe to
-  // call from several threads for different identities.
+  // The second half of `store`: puts already encoded bytes in place with their digest,
+  // atomically. Safe to call from several threads for different identities.
   bool write(uint64_t identity, std::string_view bytes) const;
+
+  // The JSON part of a cache file's bytes, or nothing when they do not end in its digest.
+  static std::optional<std::string_view> unsealed(std::string_view content);
 
   // The identities that have a cache file (any entry named "<hex>.counts"), or nothing when
   // the directory cannot be listed. Lets a refresh skip loads that cannot succeed.
@@ -67,15 +79,21 @@ class IndexCache {
   // "<fileName(identity)>.<six letters or digits>.tmp", that no store holds locked. Does
   // nothing when the directory cannot be listed; a failed deletion is ignored.
   void prune(const std::unordered_set<uint64_t>& keep) const;
+  // When the directory is named kIndexFolder, removes the sibling folders of older formats
+  // ("index-v<n>", n below the current version) with everything in them; links are left.
+  // Failures are ignored.
+  void removeOlderFolders() const;
 
  private:
   enum class Publish { done, failed, unsupported };
   // Writes a cache file through an unnamed temporary file, linked in under its name or, when
   // the name exists, under a temporary name that is renamed over it. `unsupported` when the
   // file system cannot make or link unnamed files.
-  Publish publishUnnamed(const std::filesystem::path& target, std::string_view bytes) const;
+  Publish publishUnnamed(const std::filesystem::path& target, std::string_view bytes,
+                         std::string_view seal) const;
   // The same through a named temporary file, for file systems without unnamed files.
-  bool publishNamed(const std::filesystem::path& target, std::string_view bytes) const;
+  bool publishNamed(const std::filesystem::path& target, std::string_view bytes,
+                    std::string_view seal) const;
 
   std::filesystem::path directory_;
 };

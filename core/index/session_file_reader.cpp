@@ -9,9 +9,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "core/index/byte_search.h"
+#include "core/index/line_budget.h"
 #include "core/index/regular_file.h"
 #include "core/readers/claude_reader.h"
 #include "core/readers/codex_reader.h"
@@ -194,23 +196,35 @@ std::optional<FileState> SessionFileReader::readLines(int fd, const Input& input
       if (line.outcome == LongLine::Outcome::failed) return std::nullopt;
       if (line.outcome == LongLine::Outcome::unfinished) break;
       if (line.passes) {
-        // Held whole now, in memory of exactly its size: it must be validated whole.
         const size_t length = static_cast<size_t>(line.length);
-        const auto whole = std::make_unique_for_overwrite<char[]>(length + kPadding);
-        std::memset(whole.get() + length, 0, kPadding);
-        size_t got = 0;
-        while (got < length) {
-          const ssize_t n = preadAll(fd, whole.get() + got, length - got,
-                                     state.offset + static_cast<int64_t>(got));
-          if (n < 0) return std::nullopt;
-          if (n == 0) break;
-          got += static_cast<size_t>(n);
-        }
-        if (got < length) break;  // cut short meanwhile: left for the next read
-        reserveDecoder(length);
-        if (!decodeLine(input.provider, state, {whole.get(), length}, decoder_, index)) {
+        std::optional<LineBudget::Reservation> room;
+        if (budget_ != nullptr) room.emplace(*budget_, length + kPadding);
+        if (room && !room->held()) {
+          // Longer than all the room there is for lines: never held, so never decoded.
           if (!line.complete) break;
           ++state.malformed;
+        } else {
+          // Held whole now, in memory of exactly its size: it must be validated whole.
+          const auto whole = std::make_unique_for_overwrite<char[]>(length + kPadding);
+          std::memset(whole.get() + length, 0, kPadding);
+          size_t got = 0;
+          while (got < length) {
+            const ssize_t n = preadAll(fd, whole.get() + got, length - got,
+                                       state.offset + static_cast<int64_t>(got));
+            if (n < 0) return std::nullopt;
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+          }
+          if (got < length) break;  // cut short meanwhile: left for the next read
+          reserveDecoder(length);
+          const bool decoded =
+              decodeLine(input.provider, state, {whole.get(), length}, decoder_, index);
+          // The decoder grown for it goes while the room is still held.
+          release();
+          if (!decoded) {
+            if (!line.complete) break;
+            ++state.malformed;
+          }
         }
       } else if (!line.complete) {
         break;

@@ -15,10 +15,17 @@
 
 namespace brimwell {
 
+class LineBudget;
+
 // Owns the JSON decoder and the read buffer that one thread reuses for file after file.
 // Not thread-safe: give each thread its own.
 class SessionFileReader {
  public:
+  // With a `budget` (shared with the other readers, outliving this one), a line held whole
+  // past kHeldLine waits for room in it, and one longer than all of it is not held but
+  // counted malformed.
+  explicit SessionFileReader(LineBudget* budget = nullptr) : budget_(budget) {}
+
   // Bytes asked of the kernel per read, and the blocks a long line is scanned in.
   static constexpr size_t kChunk = 256 << 10;
   // A line is held whole in memory only while it is at most this long, or once the raw-byte
@@ -60,6 +67,7 @@ class SessionFileReader {
   // Gives back the buffer and the decoder's tape when one huge line has grown them.
   void release();
 
+  LineBudget* budget_;
   simdjson::dom::parser decoder_;
   std::vector<char> buffer_;  // file bytes followed by simdjson's padding
   size_t begin_ = 0;          // first unconsumed byte in `buffer_`

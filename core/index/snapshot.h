@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,6 +40,28 @@ class EventList {
   size_t size_ = 0;
 };
 
+// Where a refresh that ran out of memory stopped.
+enum class RefreshStage { discovery, reading, combination, reconciliation, plans, reports };
+
+// "discovery", "reading", "combination", "reconciliation", "plans" or "reports".
+constexpr const char* stageName(RefreshStage stage) {
+  switch (stage) {
+    case RefreshStage::discovery:
+      return "discovery";
+    case RefreshStage::reading:
+      return "reading";
+    case RefreshStage::combination:
+      return "combination";
+    case RefreshStage::reconciliation:
+      return "reconciliation";
+    case RefreshStage::plans:
+      return "plans";
+    case RefreshStage::reports:
+      return "reports";
+  }
+  return "refresh";
+}
+
 struct Snapshot {
   EventList events;               // every known response once, in time order
   ProviderMap<Plan> plans;        // at most one plan per provider
@@ -48,6 +71,9 @@ struct Snapshot {
   int64_t skipped = 0;            // roots not walked, listing errors and failed reads
   int64_t invalid = 0;            // malformed complete lines over the files found
   int64_t readBytes = 0;          // bytes read by this refresh
+  // Set when the refresh ran out of memory and ended there. Such a snapshot holds nothing
+  // else: whoever shows snapshots keeps the one before it.
+  std::optional<RefreshStage> outOfMemory;
 
   bool incomplete() const { return skipped > 0 || invalid > 0; }
 };

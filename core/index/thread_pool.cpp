@@ -29,8 +29,8 @@ uint64_t ThreadPool::threadsStarted() { return startedThreads.load(); }
 bool ThreadPool::hand(Task task) {
   std::lock_guard lock(mutex_);
   if (idle_ > 0) {
+    handed_.push_back(std::move(task));  // first: a failed push changes nothing
     --idle_;
-    handed_.push_back(std::move(task));
     // Every idle thread wakes, so that each handed task finds a thread of its own even when
     // one of them is slow to get back to waiting.
     wake_.notify_all();
@@ -51,7 +51,14 @@ bool ThreadPool::hand(Task task) {
 void ThreadPool::work(Task first) {
   Task task = std::move(first);
   for (;;) {
-    task.run();
+    // An exception must not leave the thread (that ends the process); running out of memory
+    // is the only one a task may throw, and its batch hears of it.
+    bool outOfMemory = false;
+    try {
+      task.run();
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
     Batch* batch = task.batch;
     task = {};
     {
@@ -60,7 +67,7 @@ void ThreadPool::work(Task first) {
       std::lock_guard lock(mutex_);
       ++idle_;
     }
-    batch->finishOne();  // the batch may be gone from here on
+    batch->finishOne(outOfMemory);  // the batch may be gone from here on
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [&] { return !handed_.empty() || stopping_; });
     if (handed_.empty()) return;
@@ -74,7 +81,11 @@ bool ThreadPool::Batch::start(std::function<void()> task) {
     std::lock_guard lock(mutex_);
     ++running_;
   }
-  if (pool_.hand(Task{std::move(task), this})) return true;
+  try {
+    if (pool_.hand(Task{std::move(task), this})) return true;
+  } catch (const std::bad_alloc&) {
+    // No room to hand it over: the caller does the work itself, as with no thread to give.
+  }
   std::lock_guard lock(mutex_);
   --running_;
   return false;
@@ -115,10 +126,11 @@ void ThreadPool::forEachChunk(ThreadPool* pool, size_t workers, size_t count, si
   if (outOfMemory) throw std::bad_alloc();
 }
 
-void ThreadPool::Batch::finishOne() {
+void ThreadPool::Batch::finishOne(bool outOfMemory) {
   // Notified under the lock: once the waiter sees zero it may destroy the batch, and by then
   // this thread has let go of it.
   std::lock_guard lock(mutex_);
+  outOfMemory_ = outOfMemory_ || outOfMemory;
   --running_;
   finished_.notify_all();
 }

@@ -26,7 +26,8 @@ class ThreadPool {
   ThreadPool& operator=(const ThreadPool&) = delete;
 
   // Tasks started together and waited for together: the destructor waits for every task
-  // the batch started. A task must not throw (an exception ends the process).
+  // the batch started. A task may throw only std::bad_alloc, which ends that task and is
+  // recorded for ranOutOfMemory(); a task others wait for must catch it itself.
   class Batch {
    public:
     explicit Batch(ThreadPool& pool) : pool_(pool) {}
@@ -39,15 +40,18 @@ class ThreadPool {
     bool start(std::function<void()> task);
     // Blocks until every task this batch started has returned.
     void wait();
+    // Whether a task of this batch ended by running out of memory; meaningful after wait().
+    bool ranOutOfMemory() const { return outOfMemory_; }
 
    private:
     friend class ThreadPool;
-    void finishOne();
+    void finishOne(bool outOfMemory);
 
     ThreadPool& pool_;
     std::mutex mutex_;
     std::condition_variable finished_;
     size_t running_ = 0;
+    bool outOfMemory_ = false;  // written under `mutex_`, before the task counts as finished
   };
 
   // Runs `task(first, end)` over the chunks [first, end) of [0, count), each at most `chunk`

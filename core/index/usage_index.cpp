@@ -78,6 +78,12 @@ struct UsageIndex::Pass {
 // The reading of one pass: the readers and the cache writers they hand states to. Going away
 // waits for the readers, then for the writers: every cache file is in place afterwards.
 struct UsageIndex::Reading {
+  // When the fold is abandoned (out of memory), the readers take no further file.
+  ~Reading() {
+    if (pass != nullptr) pass->nextRead = pass->reads.size();
+  }
+
+  Pass* pass = nullptr;
   std::optional<CacheWriter> writer;
   std::optional<ThreadPool::Batch> readers;  // after the writer, so that it goes first
 };
@@ -123,20 +129,22 @@ bool keepsEarlierEvents(const std::vector<Event>& before, const std::vector<Even
 }  // namespace
 
 UsageIndex::UsageIndex(std::filesystem::path home, std::optional<std::filesystem::path> cache,
-                       unsigned threads)
+                       unsigned threads, size_t lineBudget)
     : home_(std::move(home)),
       cache_(cache ? std::make_unique<IndexCache>(std::move(*cache)) : nullptr),
-      threads_(threads ? threads : std::max(1u, std::thread::hardware_concurrency())) {}
+      threads_(threads ? threads : std::max(1u, std::thread::hardware_concurrency())),
+      lineBudget_(lineBudget) {}
 
 UsageIndex::~UsageIndex() = default;
 
 Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
   std::lock_guard guard(lock_);
-  // Readers and the two cache writers at most at once; discovery's helpers come before.
-  if (!pool_) pool_ = std::make_unique<ThreadPool>(threads_ + 2);
+  stage_ = RefreshStage::discovery;
   Snapshot snapshot;
   size_t placed = 0;
-  {
+  try {
+    // Readers and the two cache writers at most at once; discovery's helpers come before.
+    if (!pool_) pool_ = std::make_unique<ThreadPool>(threads_ + 2);
     Pass pass;
     pass.forgotEverything = rebuild;
     pass.foldsEveryFile = rebuild || !hasScanned_;
@@ -152,21 +160,40 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
         pass.listLater = true;
       }
       discoverFiles(pass);
+      listing.wait();
+      if (listing.ranOutOfMemory()) throw std::bad_alloc();
     }
+    stage_ = RefreshStage::reading;
     planReads(pass);
     {
       Reading reading;
       readInParallel(pass, reading);
       foldInDiscoveryOrder(pass, progress);
     }
+    stage_ = RefreshStage::reconciliation;
     dropVanishedAndPrune(pass);
     reconcile(pass);
+    stage_ = RefreshStage::plans;
     snapshot = attachPlans(pass);
     placed = pass.placed;
+  } catch (const std::bad_alloc&) {
+    snapshot = endOutOfMemory();
+    placed = kManyEvents;
   }
   // Once the pass, with all it held, is gone.
   if (placed >= kManyEvents) returnFreePages();
   return snapshot;
+}
+
+Snapshot UsageIndex::endOutOfMemory() {
+  // The pass may have stopped between changing the states and rebuilding the list from
+  // them. The list itself is only ever swapped whole, so the snapshots already handed out
+  // stay as they were; the next refresh, a first one again, builds a new list.
+  files_.clear();
+  hasScanned_ = false;
+  Snapshot failed;
+  failed.outOfMemory = stage_;
+  return failed;
 }
 
 // Discover: the session files under the home, in root and name order, and their bytes for
@@ -233,13 +260,24 @@ void UsageIndex::listCache(Pass& pass) const {
 // taken by the fold, which waits for each in turn.
 void UsageIndex::readInParallel(Pass& pass, Reading& reading) {
   if (pass.reads.empty()) return;
+  reading.pass = &pass;
   if (cache_) reading.writer.emplace(*cache_, *pool_);
   CacheWriter* writer = reading.writer ? &*reading.writer : nullptr;
   auto reader = [this, &pass, writer] {
-    SessionFileReader fileReader;
+    // A reader without the memory for its buffers fails each file it takes, so that the fold,
+    // waiting for every file in turn, is never left waiting.
+    std::optional<SessionFileReader> fileReader;
+    try {
+      fileReader.emplace(&lineBudget_);
+    } catch (const std::bad_alloc&) {
+    }
     for (size_t i; (i = pass.nextRead.fetch_add(1)) < pass.reads.size();) {
       Job& job = *pass.reads[i];
-      readFile(job, fileReader, writer);
+      if (fileReader) {
+        readFile(job, *fileReader, writer);
+      } else {
+        job.outcome = Job::Outcome::failed;
+      }
       job.done = true;
       job.done.notify_one();
     }
@@ -385,6 +423,8 @@ void UsageIndex::dropVanishedAndPrune(Pass& pass) {
       !nothingToRemove) {
     cache_->prune(pass.seen);
   }
+  // Once per run: what an older version stored is of no use to this one.
+  if (!hasScanned_ && cache_) cache_->removeOlderFolders();
   hasScanned_ = true;
 }
 
@@ -462,7 +502,9 @@ void UsageIndex::recombine(Pass& pass) {
                              }
                            });
 
+  stage_ = RefreshStage::combination;
   CombinedEvents combined = combineEvents(events, pool_.get(), threads_);
+  stage_ = RefreshStage::reconciliation;
   ThreadPool::forEachChunk(
       pool_.get(), threads_, files.size(), kFilesPerTask, [&](size_t first, size_t end) {
         for (size_t f = first; f < end; ++f) {

@@ -12,6 +12,7 @@
 
 #include "core/index/claude_plan_source.h"
 #include "core/index/indexed_file.h"
+#include "core/index/line_budget.h"
 #include "core/index/shared_event_list.h"
 #include "core/index/snapshot.h"
 
@@ -29,8 +30,10 @@ class UsageIndex {
 
   // Stores the locations only; touches no file and starts no thread. Without `cache` nothing
   // is persisted. `threads` bounds how many files are read at once (0: one per core).
+  // `lineBudget` bounds the bytes of the long lines held whole at once over all of them
+  // (LineBudget); a line longer than that counts in `invalid`.
   UsageIndex(std::filesystem::path home, std::optional<std::filesystem::path> cache,
-             unsigned threads = 0);
+             unsigned threads = 0, size_t lineBudget = LineBudget::defaultCapacity());
   // Joins the threads the refreshes started.
   ~UsageIndex();
   UsageIndex(const UsageIndex&) = delete;
@@ -40,9 +43,11 @@ class UsageIndex {
   // `rebuild` forgets every per-file state and reads everything again. Blocks the caller;
   // safe from any thread (calls are serialised). Never fails: unreadable roots and files,
   // and files too big for the memory there is, show in `skipped`, undecodable lines in
-  // `invalid`. `progress` runs on the calling thread under the index's lock, at most once per
-  // 3% of the bytes; it must not call back into the index. The threads a refresh uses are
-  // kept for the next one: a refresh of an unchanged home starts none.
+  // `invalid`. Running out of memory anywhere else ends the refresh: the snapshot then says
+  // where in `outOfMemory` and holds nothing more, and the index starts the next refresh
+  // afresh from the cache, as after a restart. `progress` runs on the calling thread under the
+  // index's lock, at most once per 3% of the bytes; it must not call back into the index. The
+  // threads a refresh uses are kept for the next one: a refresh of an unchanged home starts none.
   Snapshot refresh(bool rebuild, const Progress& progress = {});
 
  private:
@@ -63,6 +68,8 @@ class UsageIndex {
   bool appendNewEvents(Pass& pass);
   void recombine(Pass& pass);
   Snapshot attachPlans(Pass& pass);
+  // After running out of memory: forgets every state, so that no half-done pass is built on.
+  Snapshot endOutOfMemory();
 
   // One file's turn, on a reader thread.
   void readFile(Job& job, SessionFileReader& reader, CacheWriter* writer) const;
@@ -71,12 +78,14 @@ class UsageIndex {
   std::filesystem::path home_;
   std::unique_ptr<IndexCache> cache_;
   unsigned threads_;
+  LineBudget lineBudget_;                            // shared by the reader threads
   std::unordered_map<uint64_t, IndexedFile> files_;  // their events are in `events_`
   SharedEventList events_;
   uint64_t revision_ = 0;
   bool hasScanned_ = false;
   ClaudePlanSource claudePlan_;
   std::unique_ptr<ThreadPool> pool_;  // made by the first refresh, its threads as needed
+  RefreshStage stage_ = RefreshStage::discovery;  // of the refresh under way
 };
 
 }  // namespace brimwell

@@ -150,6 +150,38 @@ TEST_F(StoreTest, PublishesARefreshRunOnTheIndexQueue) {
   EXPECT_EQ(statusRedraws, 1);
 }
 
+// A refresh that ran out of memory changes nothing on screen but the message, which shows
+// once however many fail after it; the next trigger tries again.
+TEST_F(StoreTest, RefreshOutOfMemoryKeepsTheSnapshotAndTriesAgainNextTime) {
+  index.set({event(local(2025, 3, 4, 9))}, 4);
+  Store& s = makeStore();
+  refreshAndSettle();
+  ASSERT_TRUE(s.snapshot());
+  QSignalSpy snapshot(&s, &Store::snapshotChanged);
+  QSignalSpy failure(&s, &Store::failureChanged);
+
+  index.set({event(local(2025, 3, 4, 9)), event(local(2025, 3, 4, 10))}, 5);
+  index.adjust([](Snapshot& failed) {
+    failed = {};
+    failed.outOfMemory = RefreshStage::combination;
+  });
+  refreshAndSettle();
+  refreshAndSettle();
+  EXPECT_EQ(snapshot.count(), 0);
+  EXPECT_EQ(s.snapshot()->revision, 4u);
+  EXPECT_EQ(s.menuReports().today.total.requests, 1);
+  EXPECT_FALSE(s.loading());
+  EXPECT_EQ(failure.count(), 1);
+  EXPECT_EQ(s.failureTitle(), "Refresh Failed");
+  EXPECT_TRUE(s.failure().contains("ran out of memory")) << s.failure().toStdString();
+
+  index.adjust({});
+  refreshAndSettle();
+  EXPECT_EQ(s.snapshot()->revision, 5u);
+  EXPECT_EQ(s.menuReports().today.total.requests, 2);
+  EXPECT_EQ(index.calls().size(), 4u);
+}
+
 TEST_F(StoreTest, ARefreshAskedForDuringARefreshIsDropped) {
   Store& s = makeStore();
   QSignalSpy loading(&s, &Store::loadingChanged);

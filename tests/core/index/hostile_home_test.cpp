@@ -282,7 +282,8 @@ TEST_F(HostileHomeTest, CacheEntriesOfOtherKindsAreLeftAlone) {
   }
   std::ifstream victim(home / "victim.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep me");
-  EXPECT_TRUE(fs::is_directory(asFolder / "inside"));
+  // A current file's cache entry turned folder is inside our own folder: replaced, once.
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(asFolder)));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(asLink)));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(asFifo)));
   EXPECT_TRUE(fs::is_directory(home.cache() / "deadbeef.counts"));

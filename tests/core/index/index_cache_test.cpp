@@ -157,16 +157,75 @@ TEST_F(IndexCacheTest, FailedStoreKeepsTheOldFileAndLeavesNoTemporaryFile) {
   broken.modified = std::numeric_limits<double>::quiet_NaN();
   EXPECT_FALSE(cache.store(1, broken));
 
-  fs::create_directory(cache.fileFor(2));  // the rename cannot replace a directory
-  EXPECT_FALSE(cache.store(2, claudeState()));
-
   EXPECT_FALSE(IndexCache(root_ / "missing").store(3, claudeState()));
   EXPECT_FALSE(fs::exists(root_ / "missing"));
   EXPECT_FALSE(IndexCache("").store(3, claudeState()));  // not into the working directory
   EXPECT_FALSE(fs::exists(IndexCache::fileName(3)));
 
-  EXPECT_EQ(entries(root_), (std::set<std::string>{"1.counts", "2.counts"}));
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"1.counts"}));
   EXPECT_EQ(encoded(*cache.load(1, Provider::claude)), before);
+}
+
+// Inside our own folder, a directory under a cache file's name is only in the way: left
+// there, every later store would fail and the log be read again on every start.
+TEST_F(IndexCacheTest, StoreReplacesADirectoryUnderTheFilesName) {
+  const IndexCache cache(root_);
+  fs::create_directories(cache.fileFor(2) / "inside");
+  writeFile(cache.fileFor(2) / "inside" / "file", "x");
+  fs::create_symlink(root_ / "kept", cache.fileFor(2) / "link");  // removed, not followed
+  writeFile(root_ / "kept", "k");
+  ASSERT_TRUE(cache.store(2, claudeState()));
+  const auto loaded = cache.load(2, Provider::claude);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(encoded(*loaded), encoded(claudeState()));
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"2.counts", "kept"}));
+}
+
+TEST_F(IndexCacheTest, OlderFormatsFoldersAreRemovedBesideTheCurrentOne) {
+  for (const char* name : {"index-v1", "index-v0", "index-v3", "index-vx", "other"}) {
+    fs::create_directories(root_ / name / "sub");
+    writeFile(root_ / name / "sub" / "1.counts", "{}");
+  }
+  fs::create_symlink(root_ / "other", root_ / "index-v01");  // a link is not followed
+  IndexCache elsewhere(root_ / "cache");
+  elsewhere.removeOlderFolders();  // not named as the application names its folder
+  EXPECT_EQ(entries(root_).size(), 6u);
+
+  IndexCache(root_ / std::string(kIndexFolder)).removeOlderFolders();
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"index-v01", "index-v3", "index-vx", "other"}))
+      << "the current version is " << kIndexFolder;
+  EXPECT_TRUE(fs::exists(root_ / "other" / "sub" / "1.counts"));
+}
+
+// Any one byte of a stored file changed, to any other value, is found out by its digest
+// (or, in the digest itself, by its form): the file is not taken for a state.
+TEST_F(IndexCacheTest, EverySingleByteChangeOfAStoredFileIsDetected) {
+  const IndexCache cache(root_);
+  FileState state = claudeState();
+  state.plan = Plan{"Max", Instant{788918400}, {WindowLimit{300, 42.5, Instant{788936400}, {}}}};
+  ASSERT_TRUE(cache.store(1, state));
+  std::ifstream in(cache.fileFor(1), std::ios::binary);
+  const std::string stored{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_TRUE(cache.load(1, Provider::claude));
+
+  size_t accepted = 0;
+  std::string firstAccepted;
+  for (size_t at = 0; at < stored.size(); ++at) {
+    for (int value = 0; value < 256; ++value) {
+      if (static_cast<char>(value) == stored[at]) continue;
+      std::string changed = stored;
+      changed[at] = static_cast<char>(value);
+      writeFile(cache.fileFor(1), changed);
+      if (cache.load(1, Provider::claude) && accepted++ == 0) {
+        firstAccepted = "byte " + std::to_string(at) + " as " + std::to_string(value);
+      }
+    }
+  }
+  EXPECT_EQ(accepted, 0u) << "first: " << firstAccepted;
+
+  // The JSON alone, without its digest, is not a cache file either.
+  writeFile(cache.fileFor(1), *encodeFileState(state));
+  EXPECT_FALSE(cache.load(1, Provider::claude));
 }
 
 // Permission bits do not bind root, so the store runs in a child that gives up root first.
@@ -204,7 +263,7 @@ TEST_F(IndexCacheTest, LoadTrustsOnlyCompleteValidStates) {
   };
   const IndexCache cache(root_);
   const auto load = [&](const std::string& text) {
-    writeFile(cache.fileFor(0xabc), text);
+    EXPECT_TRUE(cache.write(0xabc, text));
     return cache.load(0xabc, Provider::codex);
   };
 

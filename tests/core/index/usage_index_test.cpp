@@ -340,6 +340,20 @@ TEST_F(UsageIndexTest, WarmCacheStartsWithoutReadingAndKeepsEveryEvent) {
   EXPECT_TRUE(warm.plans.contains(Provider::codex));
 }
 
+TEST_F(UsageIndexTest, DirectoryInPlaceOfACacheFileIsReplacedOnce) {
+  writeBothTools();
+  UsageIndex(home.path(), home.cache()).refresh(false);
+  for (const auto& entry : std::filesystem::directory_iterator(home.cache())) {
+    std::filesystem::remove(entry.path());
+    std::filesystem::create_directories(entry.path() / "in-the-way");
+  }
+  const Snapshot replaced = UsageIndex(home.path(), home.cache()).refresh(false);
+  EXPECT_GT(replaced.readBytes, 0);
+  const Snapshot warm = UsageIndex(home.path(), home.cache()).refresh(false);
+  EXPECT_EQ(warm.readBytes, 0);
+  EXPECT_EQ(warm.events.size(), replaced.events.size());
+}
+
 TEST_F(UsageIndexTest, TornCacheFileOnlyMeansReadingTheFileAgain) {
   writeBothTools();
   {
