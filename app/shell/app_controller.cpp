@@ -9,7 +9,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 
-#include "app/menu/view_services.h"
+#include "app/kit/view_services.h"
 #include "app/product.h"
 #include "app/shell/color_scheme.h"
 #include "app/shell/display_platform.h"
