@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "core/index/usage_index.h"
@@ -82,10 +83,19 @@ std::string shortestText(double value) {
 
 int audit(const std::filesystem::path& home, const std::filesystem::path& cache, FILE* out,
           FILE* errors) {
-  UsageIndex index(home, cache);
+  std::optional<UsageIndex> index;
+  try {
+    index.emplace(home, cache);
+  } catch (const std::bad_alloc&) {
+    // Not even the index could be had: the refresh stopped before it found anything.
+    std::fprintf(errors, "brimwell: out of memory during %s; the refresh was stopped\n",
+                 stageName(RefreshStage::discovery));
+    std::fflush(errors);
+    return 1;
+  }
   for (int pass = 0; pass < 2; ++pass) {
     const auto start = std::chrono::steady_clock::now();
-    const Snapshot snapshot = index.refresh(false);
+    const Snapshot snapshot = index->refresh(false);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     RefreshStage stage = RefreshStage::reports;
