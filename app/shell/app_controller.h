@@ -5,10 +5,12 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QString>
 
 class QQmlEngine;
 class QQuickWindow;
 class QSettings;
+class QWindow;
 
 namespace brimwell {
 
@@ -52,6 +54,10 @@ class AppController : public QObject {
   void applyIcon();
   void attachStatusItem();
   void itemActivated(QPoint point);
+  void keepActivationToken(const QString& token);
+  // Hands the token the panel gave with the last click to `window`, which is about to be
+  // shown and to ask for the focus.
+  void useActivationToken(QWindow& window);
 
   std::unique_ptr<QSettings> m_preferences;
   std::unique_ptr<Store> m_store;
@@ -65,6 +71,7 @@ class AppController : public QObject {
   std::unique_ptr<StatusItemFactory> m_tray;
   std::unique_ptr<NotificationSender> m_notifications;
   std::unique_ptr<LimitNotifier> m_limitNotifier;
+  QString m_activationToken;
 };
 
 }  // namespace brimwell
