@@ -31,7 +31,7 @@ test_packages=(
   # interface tests and pictures; the desktop end-to-end test's window manager and panels
   qml6-module-qttest
   xvfb xauth trayer xdotool imagemagick dbus-daemon dbus-bin libgl1-mesa-dri libegl-mesa0
-  x11-utils openbox xfce4-panel xfconf tzdata
+  x11-utils openbox xfce4-panel xfconf xfce4-notifyd tzdata
   # installation and package checks
   desktop-file-utils appstream
 )

@@ -191,6 +191,7 @@ Rectangle {
             active: Store.showPreferences
             sourceComponent: Preferences {
                 objectName: "sheet"
+                maximumHeight: root.height - 24
                 onDismissed: Store.showPreferences = false
             }
         }

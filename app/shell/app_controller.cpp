@@ -12,7 +12,9 @@
 #include "app/kit/view_services.h"
 #include "app/product.h"
 #include "app/shell/color_scheme.h"
+#include "app/shell/desktop_notifications.h"
 #include "app/shell/display_platform.h"
+#include "app/shell/limit_notifier.h"
 #include "app/shell/popover.h"
 #include "app/shell/shell_commands.h"
 #include "app/shell/status_icon.h"
@@ -79,6 +81,13 @@ void AppController::launch() {
   connect(m_tray.get(), &StatusItemFactory::changed, this, &AppController::attachStatusItem);
   m_tray->start();
 
+  m_notifications = std::make_unique<DesktopNotifications>();
+  connect(m_notifications.get(), &NotificationSender::summaryRequested, this,
+          &AppController::showSummary);
+  connect(m_notifications.get(), &NotificationSender::windowRequested, this,
+          &AppController::present);
+  m_limitNotifier = std::make_unique<LimitNotifier>(*m_store, *m_preferences, *m_notifications);
+
   m_events = std::make_unique<SystemEvents>();
   connect(m_events.get(), &SystemEvents::refreshNeeded, m_store.get(), &Store::refreshIfNeeded);
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -102,6 +111,10 @@ void AppController::present() {
 
 void AppController::toggleSummary() {
   if (m_popover) m_popover->toggle();
+}
+
+void AppController::showSummary() {
+  if (m_popover && !m_popover->isVisible()) m_popover->toggle();
 }
 
 void AppController::hideWindow() {

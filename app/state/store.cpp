@@ -1,6 +1,7 @@
 // The store's state machine: creation, ticks, refreshes and their publication, selections.
 #include "app/state/store.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDir>
@@ -251,6 +252,21 @@ void Store::setAuto(bool automatic) {
   if (automatic == isAuto()) return;
   m_preferences.setManual(!automatic);
   emit autoChanged();
+}
+
+void Store::setNotifyAt(int threshold) {
+  if (threshold == notifyAt() ||
+      std::ranges::find(kNotificationThresholds, threshold) == std::end(kNotificationThresholds)) {
+    return;
+  }
+  m_preferences.setNotifyAt(threshold);
+  emit notifyAtChanged();
+}
+
+void Store::setNotifyResets(bool notify) {
+  if (notify == notifyResets()) return;
+  m_preferences.setNotifyResets(notify);
+  emit notifyResetsChanged();
 }
 
 void Store::setLoading(bool loading) {

@@ -65,6 +65,8 @@ class Store : public QObject, public QmlSingleton<Store> {
   Q_PROPERTY(int bar READ bar WRITE setBar NOTIFY barChanged)
   Q_PROPERTY(bool used READ used WRITE setUsed NOTIFY usedChanged)
   Q_PROPERTY(bool auto READ isAuto WRITE setAuto NOTIFY autoChanged)
+  Q_PROPERTY(int notifyAt READ notifyAt WRITE setNotifyAt NOTIFY notifyAtChanged)
+  Q_PROPERTY(bool notifyResets READ notifyResets WRITE setNotifyResets NOTIFY notifyResetsChanged)
   Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged)
 
  public:
@@ -103,6 +105,10 @@ class Store : public QObject, public QmlSingleton<Store> {
   int bar() const { return m_preferences.bar(); }
   bool used() const { return m_preferences.used(); }
   bool isAuto() const { return !m_preferences.manual(); }
+  // The used share that a limit notification warns at (75 or 90), 0 for none.
+  int notifyAt() const { return m_preferences.notifyAt(); }
+  // Whether a notification tells that a used-up limit window has reset.
+  bool notifyResets() const { return m_preferences.notifyResets(); }
   // A snapshot with responses in the dashboard report, and no export or rebuild running.
   bool canExport() const;
 
@@ -118,6 +124,9 @@ class Store : public QObject, public QmlSingleton<Store> {
   void setUsed(bool used);
   // Stores "manual" as the opposite; starts and stops nothing by itself.
   void setAuto(bool automatic);
+  // Stores the notification threshold when it is one of those offered (0, 75, 90).
+  void setNotifyAt(int threshold);
+  void setNotifyResets(bool notify);
 
   // The first refresh and the minute timer. Called once, after the windows exist.
   Q_INVOKABLE void start();
@@ -174,6 +183,8 @@ class Store : public QObject, public QmlSingleton<Store> {
   void barChanged();
   void usedChanged();
   void autoChanged();
+  void notifyAtChanged();
+  void notifyResetsChanged();
   void canExportChanged();
   // Show a save panel titled `title`, proposing `proposedName`, restricted to CSV files, and
   // answer with saveExport() or cancelExport().

@@ -9,6 +9,8 @@
 #   item registers with the watcher.
 # xembed: trayer, an XEmbed tray with no watcher; the icon docks into it, and into a tray
 #   started anew.
+# panel also runs Xfce's notification service (xfce4-notifyd): a limit record appended to the
+#   home takes a window over the warning threshold, and the notification shows.
 # In both: a click on the icon opens the popover under it; Escape, a click elsewhere and a
 # second click on the icon close it, and that second click does not open it again; Ctrl+1 from
 # the dashboard opens it and Ctrl+1 closes it; closing the dashboard (its menu's Ctrl+W, the
@@ -265,6 +267,44 @@ close_and_bring_back() {
   echo "   back at $after"
 }
 
+# Appends a Codex limit record to the newest session log: a daily window (a kind the generated
+# home never has, so no earlier notification can be of it) $1 percent used, resetting two
+# hours from now.
+append_limit_record() {
+  local log now stamp
+  log="$(find "$HOME/.codex/sessions" -name '*.jsonl' -printf '%T@ %p\n' | sort -n | tail -n 1 |
+    cut -d' ' -f2-)"
+  [ -n "$log" ] || fail "no Codex session log in the home"
+  now="$(date -u +%s)"
+  stamp="$(date -u -d "@$now" +%Y-%m-%dT%H:%M:%S.000Z)"
+  printf '%s\n' "{\"timestamp\":\"$stamp\",\"type\":\"event_msg\",\"payload\":{\"type\":\"token_count\",\"info\":null,\"rate_limits\":{\"limit_id\":\"codex\",\"primary\":{\"used_percent\":$1,\"window_minutes\":1440,\"resets_at\":$((now + 7200))}}}}" \
+    >>"$log"
+}
+
+notification_shown() { x_query xdotool search --onlyvisible --class '^xfce4-notifyd$' >/dev/null; }
+
+# With the notification service started only now, the notifications decided so far went
+# nowhere (and are not sent again); a record that crosses the threshold and a refresh (Ctrl+R)
+# bring one notification, which the screenshot shows.
+check_limit_notification() {
+  desktop_start_notifyd
+  desktop_spawn notify-bus dbus-monitor "interface='org.freedesktop.Notifications'"
+  sleep 0.5
+  append_limit_record 93
+  focus_dashboard
+  xdotool key ctrl+r
+  desktop_wait 30 "the notification to show" notification_shown
+  grep -q 'Codex: daily limit 7% left' "$BRIMWELL_DESKTOP_SESSION/logs/notify-bus.log" ||
+    fail "no notification of the Codex window at 93%"
+  grep -q 'Resets in 2h, at ' "$BRIMWELL_DESKTOP_SESSION/logs/notify-bus.log" ||
+    grep -q 'Resets in 1h 59m, at ' "$BRIMWELL_DESKTOP_SESSION/logs/notify-bus.log" ||
+    fail "the notification does not tell when the window resets"
+  sleep 0.5
+  desktop_screenshot "notification-$kind"
+  [ "$(grep -c 'member=Notify' "$BRIMWELL_DESKTOP_SESSION/logs/notify-bus.log")" -eq 1 ] ||
+    fail "more than one notification for one window crossing the threshold"
+}
+
 # A command that fails outside a check ends the test too; say which.
 set -E
 trap 'echo "failed: line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -353,6 +393,11 @@ step "closing the window (Ctrl+W) keeps the process and its item; a second start
 close_and_bring_back ctrl+w
 step "closing the window from the window manager (Alt+F4) does the same"
 close_and_bring_back alt+F4
+
+if [ "$kind" = panel ]; then
+  step "a window over the warning threshold shows a desktop notification"
+  check_limit_notification
+fi
 
 step "Ctrl+Q ends the process, with status 0"
 focus_dashboard

@@ -89,7 +89,7 @@ struct Fixture {
 };
 
 // The settings sheet centred on a dimmed window background, with room for its shadow.
-constexpr QSize kSettingsSize(570, 646);
+constexpr QSize kSettingsSize(570, 766);
 QByteArray settingsScene() {
   return "import Brimwell\nimport QtQuick\n"
          "Rectangle {\n"

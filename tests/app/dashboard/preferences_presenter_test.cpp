@@ -220,6 +220,38 @@ TEST_F(PreferencesPresenterTest, UsageIndicatorsPickerStoresUsedOrRemaining) {
   EXPECT_EQ(used.count(), 2);
 }
 
+TEST_F(PreferencesPresenterTest, NotificationPickerStoresTheThresholdWordedAsTheIndicators) {
+  EXPECT_EQ(presenter.notifyAtOptions(), (QStringList{"Off", "At 25% left", "At 10% left"}));
+  EXPECT_EQ(presenter.notifyAtIndex(), 2);
+  QSignalSpy notifyAt(&presenter, &PreferencesPresenter::notifyAtChanged);
+  presenter.setNotifyAtIndex(0);
+  EXPECT_EQ(store->notifyAt(), 0);
+  EXPECT_EQ(settings->value("notifyAt").toInt(), 0);
+  presenter.setNotifyAtIndex(3);
+  EXPECT_EQ(presenter.notifyAtIndex(), 0);
+  EXPECT_EQ(notifyAt.count(), 1);
+  presenter.setNotifyAtIndex(1);
+  EXPECT_EQ(store->notifyAt(), 75);
+
+  QSignalSpy options(&presenter, &PreferencesPresenter::notifyAtOptionsChanged);
+  store->setUsed(true);
+  EXPECT_EQ(options.count(), 1);
+  EXPECT_EQ(notifyAt.count(), 3);  // the new options need the choice again
+  EXPECT_EQ(presenter.notifyAtOptions(), (QStringList{"Off", "At 75% used", "At 90% used"}));
+}
+
+TEST_F(PreferencesPresenterTest, StoredNotificationSettingsOutsideTheOptionsReadAsDefaults) {
+  usePreferences("[General]\nnotifyAt=80\nnotifyResets=false\n");
+  makeStore();
+  presenter.setStore(store.get());
+  EXPECT_EQ(store->notifyAt(), 90);
+  EXPECT_EQ(presenter.notifyAtIndex(), 2);
+  EXPECT_FALSE(store->notifyResets());
+  usePreferences("");
+  makeStore();
+  EXPECT_TRUE(store->notifyResets());
+}
+
 TEST_F(PreferencesPresenterTest, AppearancePickerStoresAndAppliesEachMode) {
   std::vector<AppearanceMode> applied;
   store->applyAppearance = [&](AppearanceMode mode) { applied.push_back(mode); };
