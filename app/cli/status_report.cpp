@@ -10,7 +10,7 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "app/menu/provider_limits.h"
+#include "app/kit/provider_limits.h"
 #include "app/state/date_text.h"
 #include "app/state/limit_text.h"
 #include "app/state/menu_period.h"

@@ -1,0 +1,29 @@
+// Looking up a provider's plan and active windows in the store.
+#include "app/kit/provider_limits.h"
+
+#include "app/state/store.h"
+
+namespace brimwell {
+
+ProviderLimits ProviderLimits::of(const Store& store, Provider provider) {
+  return of(store.snapshot() ? &*store.snapshot() : nullptr, provider, store.now());
+}
+
+ProviderLimits ProviderLimits::of(const Snapshot* snapshot, Provider provider, Instant now) {
+  ProviderLimits limits;
+  if (snapshot == nullptr) return limits;
+  const Plan* plan = snapshot->plans.find(provider);
+  if (plan == nullptr) return limits;
+  limits.plan = *plan;
+  limits.active = plan->active(now);
+  limits.age = now.seconds - plan->observed.seconds;
+  return limits;
+}
+
+QString updateHint(Provider provider) {
+  return provider == Provider::claude
+             ? QStringLiteral("Run /usage in Claude Code, then refresh Brimwell.")
+             : QStringLiteral("Refresh Brimwell after your next Codex response.");
+}
+
+}  // namespace brimwell
