@@ -1,6 +1,11 @@
 // Locations and the version that come with the application's identity.
 #include "app/product.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -12,6 +17,12 @@ namespace brimwell {
 std::unique_ptr<QSettings> openPreferences() {
   return std::make_unique<DeferredSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                             QLatin1String(productID));
+}
+
+std::filesystem::path homeDirectory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr) return entry->pw_dir;
+  return "/";
 }
 
 std::filesystem::path indexCacheDirectory() {

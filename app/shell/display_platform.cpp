@@ -1,7 +1,15 @@
 // Preferring XWayland, where windows can place themselves.
 #include "app/shell/display_platform.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstring>
+
 #include <QGuiApplication>
+#include <QList>
 
 namespace brimwell {
 
@@ -19,6 +27,45 @@ void choosePlatform() {
                                               qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"))) {
     qputenv("QT_QPA_PLATFORM", *platform);
   }
+}
+
+namespace {
+
+// Whether a Wayland compositor listens on `name` (absolute, or in XDG_RUNTIME_DIR).
+bool waylandReachable(const QByteArray& name) {
+  if (name.isEmpty()) return false;
+  const QByteArray path = name.startsWith('/') ? name : qgetenv("XDG_RUNTIME_DIR") + '/' + name;
+  sockaddr_un address{};
+  if (path.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return false;
+  const bool connected =
+      ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(socket);
+  return connected;
+}
+
+// Whether an X server accepts us on `name`: the same connection Qt's xcb plugin makes.
+bool x11Reachable(const QByteArray& name) {
+  if (name.isEmpty()) return false;
+  xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+  const bool reachable = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return reachable;
+}
+
+}  // namespace
+
+bool displayReachable() {
+  const QByteArray requested = qgetenv("QT_QPA_PLATFORM");
+  bool displayless = !requested.isEmpty();
+  for (const QByteArray& platform : requested.split(';')) {
+    if (platform.startsWith("xcb") || platform.startsWith("wayland")) displayless = false;
+  }
+  return displayless || waylandReachable(qgetenv("WAYLAND_DISPLAY")) ||
+         x11Reachable(qgetenv("DISPLAY"));
 }
 
 bool windowsCanBePlaced() {

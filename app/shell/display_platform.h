@@ -17,6 +17,11 @@ std::optional<QByteArray> preferredPlatform(const QByteArray& requested,
 // Applies preferredPlatform() to this process's environment. Call before the QApplication.
 void choosePlatform();
 
+// Whether the interface has a display to start on: a platform that needs none was asked for
+// (offscreen, minimal, vnc…), or the Wayland or X display the environment names accepts a
+// connection. Without one Qt's platform plugin aborts the process, as over SSH.
+bool displayReachable();
+
 // Whether windows of the running application can place themselves (not on Wayland).
 bool windowsCanBePlaced();
 
