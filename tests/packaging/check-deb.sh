@@ -34,12 +34,16 @@ required=(
   libqt6svg6
   # loaded by name at run time
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
-  qml6-module-qtquick-controls qml6-module-qtquick-dialogs qml6-module-qtquick-layouts
-  qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
-  qml6-module-qt-labs-folderlistmodel adwaita-icon-theme fonts-inter
+  qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-shapes
+  qml6-module-qtquick-templates qml6-module-qtquick-window adwaita-icon-theme fonts-inter
 )
 for package in "${required[@]}"; do
   grep -qxF "$package" "$work/depends" || fail "Depends lacks $package"
+done
+# The desktop's own file chooser for the export, through Qt's platform themes.
+for package in qt6-xdgdesktopportal-platformtheme qt6-gtk-platformtheme; do
+  field Recommends | tr ',' '\n' | sed -E 's/^ *//; s/[ (].*//' | grep -qxF "$package" ||
+    fail "Recommends lacks $package"
 done
 # Building needs the -dev packages, running never does.
 if grep -E -- '-dev$' "$work/depends" >&2; then fail "Depends names a development package"; fi
