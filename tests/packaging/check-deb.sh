@@ -65,6 +65,11 @@ if readelf -S "$work/root/usr/bin/brimwell" | grep -q '\.debug_info'; then
   fail "usr/bin/brimwell still carries its debugging information"
 fi
 
+# Debian's own checks of a package, where lintian is installed: no error.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" >&2 || fail "lintian reports errors"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) of $deb failed" >&2
   exit 1
