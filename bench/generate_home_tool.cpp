@@ -105,13 +105,30 @@ int generate(const Options& o) {
   return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: generate_home --size <N>(KB|MB|GB) --out <dir> [--seed S] [--now <ISO>]\n"
+    "       generate_home --small-sessions <responses> --out <dir> [--seed S] [--now <ISO>]\n"
+    "       generate_home --append-one <dir>\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: generate_home --size <N>(KB|MB|GB) --out <dir> [--seed S] [--now <ISO>]\n"
-               "       generate_home --small-sessions <responses> --out <dir> [--seed S] "
-               "[--now <ISO>]\n"
-               "       generate_home --append-one <dir>\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+int help() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "\nWrites a home folder of made-up Claude Code and Codex session logs.\n"
+      "\n"
+      "  --size <N>KB|MB|GB        logs of about that size in all\n"
+      "  --small-sessions <N>      at least N responses in many short sessions (an empty --out)\n"
+      "  --out <dir>               the home folder to write into\n"
+      "  --seed <S>                the random seed, 1 unless given: a seed writes the same logs\n"
+      "  --now <ISO>               the moment the logs end, 2026-12-15T12:00:00Z unless given\n"
+      "  --append-one <dir>        appends one response to a home written before\n"
+      "  --help                    prints this help\n",
+      stdout);
+  return 0;
 }
 
 }  // namespace
@@ -123,6 +140,7 @@ int main(int argc, char** argv) {
   o.now = isoMillis(kDefaultNow).value();
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") return help();
     const bool hasValue = i + 1 < argc;
     if (a == "--append-one" && hasValue) return appendOneResponse(argv[i + 1]);
     if (!hasValue) return usage();

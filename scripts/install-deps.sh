@@ -33,7 +33,7 @@ test_packages=(
   xvfb xauth trayer xdotool imagemagick dbus-daemon dbus-bin libgl1-mesa-dri libegl-mesa0
   x11-utils openbox xfce4-panel xfconf xfce4-notifyd tzdata
   # installation and package checks
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian
 )
 
 purposes=("$@")

@@ -8,7 +8,9 @@
 
 #include <cstring>
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QList>
 
 namespace brimwell {
@@ -22,10 +24,22 @@ std::optional<QByteArray> preferredPlatform(const QByteArray& requested,
   return QByteArray("xcb");
 }
 
+std::optional<QByteArray> preferredPlatformTheme(const QByteArray& requested,
+                                                 bool portalThemeInstalled) {
+  if (!requested.isEmpty() || !portalThemeInstalled) return std::nullopt;
+  return QByteArray("xdgdesktopportal");
+}
+
 void choosePlatform() {
   if (const auto platform = preferredPlatform(qgetenv("QT_QPA_PLATFORM"),
                                               qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"))) {
     qputenv("QT_QPA_PLATFORM", *platform);
+  }
+  const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                         QLatin1String("/platformthemes/libqxdgdesktopportal.so");
+  if (const auto theme =
+          preferredPlatformTheme(qgetenv("QT_QPA_PLATFORMTHEME"), QFileInfo::exists(plugin))) {
+    qputenv("QT_QPA_PLATFORMTHEME", *theme);
   }
 }
 

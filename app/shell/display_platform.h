@@ -14,7 +14,16 @@ std::optional<QByteArray> preferredPlatform(const QByteArray& requested,
                                             const QByteArray& waylandDisplay,
                                             const QByteArray& x11Display);
 
-// Applies preferredPlatform() to this process's environment. Call before the QApplication.
+// The export's save panel is the desktop's own file chooser when Qt's platform theme offers
+// one. Qt picks its desktop portal theme only inside sandboxes, so the theme to ask for, given
+// QT_QPA_PLATFORMTHEME and whether that theme's plugin is installed: the portal's, unless the
+// user chose a theme. The portal theme keeps whatever theme Qt would have used for everything
+// but file dialogs. Pure.
+std::optional<QByteArray> preferredPlatformTheme(const QByteArray& requested,
+                                                 bool portalThemeInstalled);
+
+// Applies preferredPlatform() and preferredPlatformTheme() to this process's environment. Call
+// before the QApplication.
 void choosePlatform();
 
 // Whether the interface has a display to start on: a platform that needs none was asked for

@@ -155,8 +155,9 @@ class Store : public QObject, public QmlSingleton<Store> {
   // the dashboard's usage there as CSV on a background thread; `exporting` is set meanwhile
   // and `failure` tells of a write error. Does nothing while a request is unanswered.
   Q_INVOKABLE void exportUsage();
-  // The answer to exportLocationRequested: a local file to write, or cancelExport(). A
-  // location that is not a local file fails like an unwritable one.
+  // The answer to exportLocationRequested: a local file to write (".csv" added when the name
+  // lacks it), or cancelExport(). A location that is not a local file fails like an
+  // unwritable one.
   Q_INVOKABLE void saveExport(const QUrl& location);
   Q_INVOKABLE void cancelExport();
   // Brings up the dashboard window (the shell's `show`).

@@ -1,6 +1,7 @@
 // Runs the QML view tests (tests/app/qml/tst_*.qml) offscreen, against a store over a small home of
 // session logs, with every QML warning failing the test that caused it.
 #include <QtQml/qqmlextensionplugin.h>
+#include <QApplication>
 #include <QDirIterator>
 #include <QQmlEngine>
 #include <QSettings>
@@ -81,6 +82,13 @@ class Setup : public QObject {
 
 }  // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(views, Setup)
+int main(int argc, char** argv) {
+  QTEST_SET_MAIN_SOURCE_PATH
+  // The export's save panel is a widget dialog: the views run in a QApplication, as in the
+  // program (the test runner only makes a QGuiApplication when there is none).
+  QApplication application(argc, argv);
+  Setup setup;
+  return quick_test_main_with_setup(argc, argv, "views", QUICK_TEST_SOURCE_DIR, &setup);
+}
 
 #include "views_test_main.moc"

@@ -15,7 +15,8 @@
 # second click on the icon close it, and that second click does not open it again; Ctrl+1 from
 # the dashboard opens it and Ctrl+1 closes it; closing the dashboard (its menu's Ctrl+W, the
 # window manager's Alt+F4) leaves the process and its icon there, and a second start brings
-# the same window back and exits 0; Ctrl+Q ends the process with 0.
+# the same window back and exits 0; Ctrl+E saves an export under a name typed in the save panel;
+# Ctrl+Q ends the process with 0.
 #
 # Everything it and the application write stays in <folder>, which it empties first; the
 # screenshots land there too. Waits are generous and no speed is asserted: the timings are
@@ -305,6 +306,31 @@ check_limit_notification() {
     fail "more than one notification for one window crossing the threshold"
 }
 
+# Ctrl+E from the dashboard opens the save panel with the name field taking the keys; a name
+# typed over the proposed one and Enter write the export under that name, ".csv" kept, into
+# the folder the panel opened in (Documents, else the home).
+# The window of the export's save panel, when one shows.
+save_panel() {
+  xdotool search --onlyvisible --name '^Export Usage by Day and Model$' 2>/dev/null | head -1 | grep .
+}
+export_under_typed_name() {
+  local panel folder="$HOME/Documents" file
+  [ -d "$folder" ] || folder="$HOME"
+  file="$folder/my usage #1.csv"
+  rm -f "$file"
+  focus_dashboard
+  xdotool key ctrl+e
+  desktop_wait 30 "the save panel" save_panel >/dev/null
+  panel="$(save_panel)"
+  desktop_wait 20 "the save panel to take the keyboard" active_window_is "$panel"
+  desktop_screenshot "save-panel-$kind"
+  xdotool type --delay 40 'my usage #1'
+  xdotool key Return
+  desktop_wait 30 "the export under the typed name" test -s "$file"
+  head -c 200 "$file" | grep -q 'Date,Provider,Model,' || fail "$file is not the export's CSV"
+  echo "   wrote $(wc -l <"$file") lines to $file"
+}
+
 # A command that fails outside a check ends the test too; say which.
 set -E
 trap 'echo "failed: line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -388,6 +414,9 @@ check_popover_placement
 xdotool key ctrl+1
 wait_popover_closed "the second Ctrl+1"
 stays_closed "the second Ctrl+1"
+
+step "Ctrl+E saves the export under a name typed in the save panel"
+export_under_typed_name
 
 step "closing the window (Ctrl+W) keeps the process and its item; a second start brings it back"
 close_and_bring_back ctrl+w

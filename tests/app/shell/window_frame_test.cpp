@@ -54,5 +54,11 @@ TEST(DisplayPlatformTest, PrefersXWaylandWhereWindowsCanPlaceThemselves) {
   EXPECT_FALSE(preferredPlatform("", "", ":0")) << "already X11";
 }
 
+TEST(DisplayPlatformTest, AsksForTheDesktopsFileChooserThroughThePortalTheme) {
+  EXPECT_EQ(preferredPlatformTheme("", true), QByteArray("xdgdesktopportal"));
+  EXPECT_FALSE(preferredPlatformTheme("qt6ct", true)) << "the user's choice stands";
+  EXPECT_FALSE(preferredPlatformTheme("", false)) << "Qt would not find the theme";
+}
+
 }  // namespace
 }  // namespace brimwell
