@@ -13,6 +13,7 @@
 #include "app/product.h"
 #include "app/shell/color_scheme.h"
 #include "app/shell/display_platform.h"
+#include "app/shell/login_item.h"
 #include "app/shell/popover.h"
 #include "app/shell/shell_commands.h"
 #include "app/shell/status_icon.h"
@@ -29,7 +30,7 @@ AppController::AppController(QObject* parent)
     : QObject(parent),
       m_preferences(openPreferences()),
       m_store(std::make_unique<Store>(indexCacheDirectory(), *m_preferences)),
-      m_views(std::make_unique<ViewServices>(*m_store)),
+      m_views(std::make_unique<ViewServices>(*m_store, std::make_shared<LoginItem>())),
       m_commands(std::make_unique<ShellCommands>(
           *m_store, ShellCommands::Actions{[this] { present(); }, [this] { toggleSummary(); },
                                            [this] { hideWindow(); }, [this] { quit(); }})),
