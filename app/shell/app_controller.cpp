@@ -75,8 +75,8 @@ void AppController::launch() {
   m_popover = std::make_unique<Popover>(*m_engine, windowsCanBePlaced());
   connect(m_popover.get(), &Popover::opening, m_store.get(), &Store::refreshIfNeeded);
 
-  m_store->show = [this] { present(); };
-  m_store->updateStatus = [this] { updateUI(); };
+  connect(m_store.get(), &Store::windowRequested, this, &AppController::present);
+  connect(m_store.get(), &Store::statusRedrawNeeded, this, &AppController::updateUI);
 
   m_tray = std::make_unique<StatusItemFactory>();
   connect(m_tray.get(), &StatusItemFactory::changed, this, &AppController::attachStatusItem);

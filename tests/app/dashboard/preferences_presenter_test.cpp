@@ -175,7 +175,7 @@ TEST_F(PreferencesPresenterTest, MenuBarPickerStoresEachMode) {
   QSignalSpy appearance(&presenter, &PreferencesPresenter::appearanceChanged);
   QSignalSpy used(&presenter, &PreferencesPresenter::usedChanged);
   int redraws = 0;
-  store->updateStatus = [&] { ++redraws; };
+  QObject::connect(store.get(), &Store::statusRedrawNeeded, [&] { ++redraws; });
   for (int mode : {0, 2, 1}) {
     SCOPED_TRACE(mode);
     presenter.setBarIndex(mode);
@@ -224,7 +224,8 @@ TEST_F(PreferencesPresenterTest, UsageIndicatorsPickerStoresUsedOrRemaining) {
 
 TEST_F(PreferencesPresenterTest, AppearancePickerStoresAndAppliesEachMode) {
   std::vector<AppearanceMode> applied;
-  store->applyAppearance = [&](AppearanceMode mode) { applied.push_back(mode); };
+  QObject::connect(store.get(), &Store::appearanceChanged,
+                   [&] { applied.push_back(store->appearance()); });
   QSignalSpy appearance(&presenter, &PreferencesPresenter::appearanceChanged);
   struct Case {
     int index;
