@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "app/kit/login_item_toggle.h"
+#include "app/kit/view_services.h"
 #include "app/product.h"
-#include "app/shell/login_item_toggle.h"
 #include "app/state/limit_notifications.h"
 #include "app/state/limit_text.h"
 #include "app/state/number_text.h"
@@ -28,7 +29,7 @@ QString counted(int64_t count, const char* one, const char* many) {
 }  // namespace
 
 PreferencesPresenter::PreferencesPresenter(QObject* parent)
-    : PreferencesPresenter(std::make_shared<LoginItem>(), parent) {}
+    : PreferencesPresenter(ViewServices::loginItem(), parent) {}
 
 PreferencesPresenter::PreferencesPresenter(std::shared_ptr<LoginItemService> loginItem,
                                            QObject* parent)

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/kit/login_item_service.h"
 #include "app/kit/store_presenter.h"
-#include "app/shell/login_item.h"
 
 namespace brimwell {
 

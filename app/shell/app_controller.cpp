@@ -15,6 +15,7 @@
 #include "app/shell/desktop_notifications.h"
 #include "app/shell/display_platform.h"
 #include "app/shell/limit_notifier.h"
+#include "app/shell/login_item.h"
 #include "app/shell/popover.h"
 #include "app/shell/shell_commands.h"
 #include "app/shell/status_icon.h"
@@ -32,7 +33,7 @@ AppController::AppController(QObject* parent)
     : QObject(parent),
       m_preferences(openPreferences()),
       m_store(std::make_unique<Store>(indexCacheDirectory(), *m_preferences)),
-      m_views(std::make_unique<ViewServices>(*m_store)),
+      m_views(std::make_unique<ViewServices>(*m_store, std::make_shared<LoginItem>())),
       m_commands(std::make_unique<ShellCommands>(
           *m_store, ShellCommands::Actions{[this] { present(); }, [this] { toggleSummary(); },
                                            [this] { hideWindow(); }, [this] { quit(); }})),
@@ -74,8 +75,8 @@ void AppController::launch() {
   m_popover = std::make_unique<Popover>(*m_engine, windowsCanBePlaced());
   connect(m_popover.get(), &Popover::opening, m_store.get(), &Store::refreshIfNeeded);
 
-  m_store->show = [this] { present(); };
-  m_store->updateStatus = [this] { updateUI(); };
+  connect(m_store.get(), &Store::windowRequested, this, &AppController::present);
+  connect(m_store.get(), &Store::statusRedrawNeeded, this, &AppController::updateUI);
 
   m_tray = std::make_unique<StatusItemFactory>();
   connect(m_tray.get(), &StatusItemFactory::changed, this, &AppController::attachStatusItem);

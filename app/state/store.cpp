@@ -10,6 +10,7 @@
 
 #include "app/state/export_job.h"
 #include "app/state/refresh_job.h"
+#include "app/state/replace.h"
 #include "app/state/serial_queue.h"
 #include "core/index/usage_index.h"
 
@@ -168,8 +169,8 @@ void Store::reloadDashboard() {
 }
 
 void Store::setDays(int days) {
-  if (days == m_days || (days != 1 && days != 7 && days != 30 && days != 90)) return;
-  m_days = days;
+  if (days != 1 && days != 7 && days != 30 && days != 90) return;
+  if (!replace(m_days, days)) return;
   m_preferences.setRange(days);
   emit daysChanged();
   reloadDashboard();
@@ -194,8 +195,7 @@ void Store::setQmlAppearance(qml::AppearanceModeEnum::Value mode) {
 }
 
 void Store::setMenuPeriod(MenuPeriod period) {
-  if (period == m_menuPeriod) return;
-  m_menuPeriod = period;
+  if (!replace(m_menuPeriod, period)) return;
   m_preferences.setMenuPeriod(period);
   emit menuPeriodChanged();
   emit menuReportChanged();
@@ -203,35 +203,29 @@ void Store::setMenuPeriod(MenuPeriod period) {
 }
 
 void Store::setShowPreferences(bool shown) {
-  if (shown == m_showPreferences) return;
-  m_showPreferences = shown;
+  if (!replace(m_showPreferences, shown)) return;
   emit showPreferencesChanged();
 }
 
 void Store::setFilter(std::optional<Provider> provider) {
-  if (provider == m_filter) return;
-  m_filter = provider;
+  if (!replace(m_filter, provider)) return;
   emit filterChanged();
 }
 
 void Store::setFailure(const QString& message) {
-  if (message == m_failure) return;
-  m_failure = message;
+  if (!replace(m_failure, message)) return;
   emit failureChanged();
 }
 
 void Store::setCost(bool cost) {
-  if (cost == m_cost) return;
-  m_cost = cost;
+  if (!replace(m_cost, cost)) return;
   emit costChanged();
 }
 
 void Store::setAppearance(AppearanceMode mode) {
-  if (mode == m_appearance) return;
-  m_appearance = mode;
+  if (!replace(m_appearance, mode)) return;
   m_preferences.setAppearance(mode);
   emit appearanceChanged();
-  if (applyAppearance) applyAppearance(mode);
 }
 
 void Store::setBar(int mode) {
@@ -270,51 +264,42 @@ void Store::setNotifyResets(bool notify) {
 }
 
 void Store::setLoading(bool loading) {
-  if (loading == m_loading) return;
-  m_loading = loading;
+  if (!replace(m_loading, loading)) return;
   emit loadingChanged();
 }
 
 void Store::setRebuilding(bool rebuilding) {
-  if (rebuilding == m_rebuilding) return;
-  m_rebuilding = rebuilding;
+  if (!replace(m_rebuilding, rebuilding)) return;
   emit rebuildingChanged();
   updateCanExport();
 }
 
 void Store::setExporting(bool exporting) {
-  if (exporting == m_exporting) return;
-  m_exporting = exporting;
+  if (!replace(m_exporting, exporting)) return;
   emit exportingChanged();
   updateCanExport();
 }
 
 void Store::setShowRefreshProgress(bool shown) {
-  if (shown == m_showRefreshProgress) return;
-  m_showRefreshProgress = shown;
+  if (!replace(m_showRefreshProgress, shown)) return;
   emit showRefreshProgressChanged();
 }
 
 void Store::setProgress(double fraction) {
-  if (fraction == m_progress) return;
-  m_progress = fraction;
+  if (!replace(m_progress, fraction)) return;
   emit progressChanged();
 }
 
 void Store::setNow(Instant now) {
-  if (now == m_now) return;
-  m_now = now;
+  if (!replace(m_now, now)) return;
   emit nowChanged();
 }
 
 void Store::updateCanExport() {
-  if (canExport() == m_canExport) return;
-  m_canExport = !m_canExport;
+  if (!replace(m_canExport, canExport())) return;
   emit canExportChanged();
 }
 
-void Store::redrawStatus() {
-  if (updateStatus) updateStatus();
-}
+void Store::redrawStatus() { emit statusRedrawNeeded(); }
 
 }  // namespace brimwell

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,11 +75,6 @@ class Store : public QObject, public QmlSingleton<Store> {
         StoreEnvironment environment = {}, QObject* parent = nullptr);
   // Waits for a running refresh to finish, so that its thread never outlives the store.
   ~Store() override;
-
-  // Installed by the shell; each does nothing until then.
-  std::function<void(AppearanceMode)> applyAppearance = [](AppearanceMode) {};
-  std::function<void()> show = [] {};
-  std::function<void()> updateStatus = [] {};
 
   const std::optional<Snapshot>& snapshot() const { return m_snapshot; }
   bool hasSnapshot() const { return m_snapshot.has_value(); }
@@ -160,8 +154,8 @@ class Store : public QObject, public QmlSingleton<Store> {
   // unwritable one.
   Q_INVOKABLE void saveExport(const QUrl& location);
   Q_INVOKABLE void cancelExport();
-  // Brings up the dashboard window (the shell's `show`).
-  Q_INVOKABLE void showWindow() { show(); }
+  // Asks the shell for the dashboard window (windowRequested).
+  Q_INVOKABLE void showWindow() { emit windowRequested(); }
 
  signals:
   void snapshotChanged();
@@ -187,6 +181,11 @@ class Store : public QObject, public QmlSingleton<Store> {
   void notifyAtChanged();
   void notifyResetsChanged();
   void canExportChanged();
+  // The shell brings up the dashboard window.
+  void windowRequested();
+  // What the status item shows may have changed (usage, its mode, the time): the shell
+  // redraws it.
+  void statusRedrawNeeded();
   // Show a save panel titled `title`, proposing `proposedName`, restricted to CSV files, and
   // answer with saveExport() or cancelExport().
   void exportLocationRequested(const QString& proposedName, const QString& title);

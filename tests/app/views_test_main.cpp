@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/kit/view_services.h"
+#include "app/shell/login_item.h"
 #include "app/shell/shell_commands.h"
 #include "app/state/store.h"
 #include "core/model/iso_time.h"
@@ -43,7 +44,7 @@ class Setup : public QObject {
     const Instant now = *isoTime("2026-12-10T15:00:00Z");
     environment.clock = [now] { return now; };
     m_store = std::make_unique<Store>(m_home.cache(), *m_settings, environment);
-    m_views = std::make_unique<ViewServices>(*m_store);
+    m_views = std::make_unique<ViewServices>(*m_store, std::make_shared<LoginItem>());
     m_commands = std::make_unique<ShellCommands>(*m_store, ShellCommands::Actions{});
     ShellCommands::setQmlInstance(m_commands.get());
     m_store->refresh(false);
