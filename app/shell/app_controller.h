@@ -9,6 +9,7 @@
 class QQmlEngine;
 class QQuickWindow;
 class QSettings;
+class QTimer;
 
 namespace brimwell {
 
@@ -41,6 +42,8 @@ class AppController : public QObject {
   Q_INVOKABLE void present();
 
  private:
+  Popover& popover();
+  void letGo(QQuickWindow& window);
   void toggleSummary();
   void hideWindow();
   void quit();
@@ -59,6 +62,7 @@ class AppController : public QObject {
   std::unique_ptr<ColorScheme> m_scheme;
   std::unique_ptr<SystemEvents> m_events;
   std::unique_ptr<StatusItemFactory> m_tray;
+  QTimer* m_trim;  // gives freed heap memory back once things have been quiet for a while
 };
 
 }  // namespace brimwell
