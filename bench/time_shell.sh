@@ -11,12 +11,20 @@
 #     dashboard closed;
 # (c) CPU time of the same instance idle over 5 minutes (BRIMWELL_IDLE_SECONDS), window and
 #     popover closed, with the number of times its main thread woke;
-# (d) resident memory after the first refresh of the 3 GB home, from an empty index cache.
+# (d) resident memory after the first refresh of the 3 GB home, from an empty index cache, with
+#     the dashboard open, then with every window closed (after the idle trim);
+# (e) a response appended to a session → the item's tooltip shows the new count: from the
+#     append to the new tooltip on the bus, over BRIMWELL_APPENDS appends (20) to a copy of the
+#     500 MB home (the homes given are only read), windows closed;
+# (f) CPU time of that instance while a response is appended every 2 s for
+#     BRIMWELL_APPEND_SECONDS (300).
 #
 # The moments come from the application's own log: Qt Quick's render loop reports each frame it
 # has put on the screen (qt.scenegraph.time.renderloop), stamped with the wall clock to the
 # millisecond. The first refresh is over when the item's label (the count after the icon) is
-# set. Each figure is printed with the load (uptime) at the time. The homes are only read;
+# set. Each figure is printed with the load (uptime) at the time: CPU figures are CPU time of
+# the process, which other programs' load changes less than wall-clock times. generate_home
+# (for the appends) is taken from beside <brimwell>, or from BRIMWELL_GENERATE_HOME. The homes are only read;
 # everything written (the desktop's home and XDG folders, the index caches, logs) goes to
 # <folder>, by default shell-timing beside the binary, which is emptied first.
 set -euo pipefail
@@ -49,6 +57,10 @@ home_3g="$3"
 starts="${BRIMWELL_STARTS:-7}"
 activations="${BRIMWELL_ACTIVATIONS:-10}"
 idle_seconds="${BRIMWELL_IDLE_SECONDS:-300}"
+appends="${BRIMWELL_APPENDS:-20}"
+append_seconds="${BRIMWELL_APPEND_SECONDS:-300}"
+generate_home="${BRIMWELL_GENERATE_HOME:-$(dirname "$brimwell")/generate_home}"
+[ -x "$generate_home" ] || { echo "no generate_home at $generate_home" >&2; exit 2; }
 
 say() { printf '%s\n' "$*"; }
 load() { uptime | sed 's/.*load average: /load /'; }
@@ -92,6 +104,21 @@ label() {
     string:XAyatanaLabel 2>/dev/null | sed -E 's/^ *variant +//'
 }
 refreshed() { [ -n "$(label "$item" | tr -d ' ')" ]; }
+# Its tooltip's text (title and lines), on one line.
+tooltip() {
+  dbus-send --session --print-reply --dest="$1" /StatusNotifierItem \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem string:ToolTip \
+    2>/dev/null | grep -o 'string "[^"]*"' | tr '\n' ' '
+}
+tooltip_differs() { [ "$(tooltip "$item")" != "$1" ]; }
+rss_mib() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+cpu_seconds() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", t / hz }'; }
+close_dashboard() {
+  local dashboard
+  dashboard="$(brimwell_window "$app" dashboard)" || fail "no dashboard window"
+  xdotool windowactivate --sync "$dashboard" key ctrl+w
+  desktop_wait 20 "the dashboard to close" not desktop_is_mapped "$dashboard"
+}
 
 # A click on the item as the panel reports it: Activate at the bottom middle of the icon. (A
 # method call: dbus-send without --print-reply would send a signal.)
@@ -210,5 +237,48 @@ sleep 2
 rss="$(awk '/^VmRSS/ { print $2 }' "/proc/$app/status")"
 peak="$(awk '/^VmHWM/ { print $2 }' "/proc/$app/status")"
 say "first refresh over after about $refreshed_after ms ($(load))"
-say "resident memory: $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') MiB, peak $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') MiB"
+say "resident memory, dashboard open: $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') MiB, peak $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') MiB"
+close_dashboard
+sleep 10
+say "resident memory, windows closed (10 s after closing): $(rss_mib "$app") MiB ($(load))"
 stop
+say ""
+
+# ---- (e) append to visible, (f) CPU during steady appends ----------------------------------
+say "## (e) a response appended → the item's tooltip shows it, copy of the 500 MB home, window closed"
+home_copy="$BRIMWELL_DESKTOP_SESSION/home-appended"
+cp -a "$home_500" "$home_copy"
+start append "$home_copy"
+desktop_wait 300 "the first refresh of the copied home" refreshed
+close_dashboard
+sleep 5
+for run in $(seq "$appends"); do
+  before="$(tooltip "$item")"
+  sent="$(now_ms)"
+  "$generate_home" --append-one "$home_copy" >/dev/null 2>&1
+  desktop_wait 120 "the tooltip to show append $run" tooltip_differs "$before"
+  seen="$(now_ms)"
+  echo "$((seen - sent))" >>"$BRIMWELL_DESKTOP_SESSION/append.ms"
+  say "  append $run: $((seen - sent)) ms ($(load))"
+  sleep 1
+done
+say "append to tooltip: $(summary <"$BRIMWELL_DESKTOP_SESSION/append.ms")"
+say ""
+
+say "## (f) CPU while a response is appended every 2 s for ${append_seconds} s (same instance)"
+sleep 5
+ticks_before="$(cpu_ticks "$app")"
+say "  from $(date -u +%H:%M:%S) ($(load))"
+end=$(($(now_ms) + append_seconds * 1000))
+count=0
+while [ "$(now_ms)" -lt "$end" ]; do
+  "$generate_home" --append-one "$home_copy" >/dev/null 2>&1
+  count=$((count + 1))
+  sleep 2
+done
+kill -0 "$app" || fail "Brimwell ended during the appends"
+ticks=$(($(cpu_ticks "$app") - ticks_before))
+say "  to $(date -u +%H:%M:%S) ($(load))"
+say "CPU during appends: $(cpu_seconds "$ticks") s over ${append_seconds} s, $count appends; resident memory $(rss_mib "$app") MiB"
+stop
+rm -rf "$home_copy"
