@@ -23,8 +23,9 @@
 # has put on the screen (qt.scenegraph.time.renderloop), stamped with the wall clock to the
 # millisecond. The first refresh is over when the item's label (the count after the icon) is
 # set. Each figure is printed with the load (uptime) at the time: CPU figures are CPU time of
-# the process, which other programs' load changes less than wall-clock times. generate_home
-# (for the appends) is taken from beside <brimwell>, or from BRIMWELL_GENERATE_HOME. The homes are only read;
+# the process, which other programs' load changes less than wall-clock times. Each appended
+# response (1,500 tokens, stamped now, so that today's count shows it) goes to the newest
+# Claude Code session of the copy. The homes are only read;
 # everything written (the desktop's home and XDG folders, the index caches, logs) goes to
 # <folder>, by default shell-timing beside the binary, which is emptied first.
 set -euo pipefail
@@ -59,8 +60,6 @@ activations="${BRIMWELL_ACTIVATIONS:-10}"
 idle_seconds="${BRIMWELL_IDLE_SECONDS:-300}"
 appends="${BRIMWELL_APPENDS:-20}"
 append_seconds="${BRIMWELL_APPEND_SECONDS:-300}"
-generate_home="${BRIMWELL_GENERATE_HOME:-$(dirname "$brimwell")/generate_home}"
-[ -x "$generate_home" ] || { echo "no generate_home at $generate_home" >&2; exit 2; }
 
 say() { printf '%s\n' "$*"; }
 load() { uptime | sed 's/.*load average: /load /'; }
@@ -113,6 +112,13 @@ tooltip() {
 tooltip_differs() { [ "$(tooltip "$item")" != "$1" ]; }
 rss_mib() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 cpu_seconds() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", t / hz }'; }
+# append_response <session>: one response, as a running session appends it.
+appended=0
+append_response() {
+  local id="bench_${EPOCHREALTIME/./}_$((appended += 1))"
+  printf '{"type":"assistant","message":{"id":"msg_%s","model":"claude-opus-4-7","content":[{"type":"text","text":"Done."}],"usage":{"input_tokens":1200,"output_tokens":300}},"requestId":"req_%s","timestamp":"%s"}\n' \
+    "$id" "$id" "$(date -u +%Y-%m-%dT%H:%M:%S.%3NZ)" >>"$1"
+}
 close_dashboard() {
   local dashboard
   dashboard="$(brimwell_window "$app" dashboard)" || fail "no dashboard window"
@@ -248,6 +254,8 @@ say ""
 say "## (e) a response appended → the item's tooltip shows it, copy of the 500 MB home, window closed"
 home_copy="$BRIMWELL_DESKTOP_SESSION/home-appended"
 cp -a "$home_500" "$home_copy"
+session="$(find "$home_copy/.claude/projects" -name '*.jsonl' -printf '%T@ %p\n' | sort -n |
+  tail -n 1 | cut -d ' ' -f 2-)"
 start append "$home_copy"
 desktop_wait 300 "the first refresh of the copied home" refreshed
 close_dashboard
@@ -255,7 +263,7 @@ sleep 5
 for run in $(seq "$appends"); do
   before="$(tooltip "$item")"
   sent="$(now_ms)"
-  "$generate_home" --append-one "$home_copy" >/dev/null 2>&1
+  append_response "$session"
   desktop_wait 120 "the tooltip to show append $run" tooltip_differs "$before"
   seen="$(now_ms)"
   echo "$((seen - sent))" >>"$BRIMWELL_DESKTOP_SESSION/append.ms"
@@ -272,7 +280,7 @@ say "  from $(date -u +%H:%M:%S) ($(load))"
 end=$(($(now_ms) + append_seconds * 1000))
 count=0
 while [ "$(now_ms)" -lt "$end" ]; do
-  "$generate_home" --append-one "$home_copy" >/dev/null 2>&1
+  append_response "$session"
   count=$((count + 1))
   sleep 2
 done
