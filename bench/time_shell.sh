@@ -103,11 +103,11 @@ label() {
     string:XAyatanaLabel 2>/dev/null | sed -E 's/^ *variant +//'
 }
 refreshed() { [ -n "$(label "$item" | tr -d ' ')" ]; }
-# Its tooltip's text (title and lines), on one line.
+# The count its tooltip shows: "1,234 tokens today".
 tooltip() {
   dbus-send --session --print-reply --dest="$1" /StatusNotifierItem \
     org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem string:ToolTip \
-    2>/dev/null | grep -o 'string "[^"]*"' | tr '\n' ' '
+    2>/dev/null | grep -o -m 1 '[0-9,]* tokens [a-z0-9 ]*'
 }
 tooltip_differs() { [ "$(tooltip "$item")" != "$1" ]; }
 rss_mib() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
@@ -262,6 +262,7 @@ close_dashboard
 sleep 5
 for run in $(seq "$appends"); do
   before="$(tooltip "$item")"
+  [ -n "$before" ] || fail "the tooltip shows no count"
   sent="$(now_ms)"
   append_response "$session"
   desktop_wait 120 "the tooltip to show append $run" tooltip_differs "$before"
