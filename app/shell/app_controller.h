@@ -5,11 +5,13 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QString>
 
 class QQmlEngine;
 class QQuickWindow;
 class QSettings;
 class QTimer;
+class QWindow;
 
 namespace brimwell {
 
@@ -51,6 +53,10 @@ class AppController : public QObject {
   void applyIcon();
   void attachStatusItem();
   void itemActivated(QPoint point);
+  void keepActivationToken(const QString& token);
+  // Hands the token the panel gave with the last click to `window`, which is about to be
+  // shown and to ask for the focus.
+  void useActivationToken(QWindow& window);
 
   std::unique_ptr<QSettings> m_preferences;
   std::unique_ptr<Store> m_store;
@@ -62,6 +68,7 @@ class AppController : public QObject {
   std::unique_ptr<ColorScheme> m_scheme;
   std::unique_ptr<SystemEvents> m_events;
   std::unique_ptr<StatusItemFactory> m_tray;
+  QString m_activationToken;
   QTimer* m_trim;  // gives freed heap memory back once things have been quiet for a while
 };
 
