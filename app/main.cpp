@@ -34,6 +34,7 @@ int runInterface(int argc, char** argv) {
   QApplication::setDesktopFileName(QLatin1String(brimwell::productID));
   QApplication::setWindowIcon(brimwell::applicationIcon());
   QApplication::setQuitOnLastWindowClosed(false);
+  brimwell::chooseSceneGraph();
 
   // A second start (the launcher, the autostart entry, a terminal) brings the running one's
   // window forward and leaves.

@@ -10,6 +10,7 @@
 class QQmlEngine;
 class QQuickWindow;
 class QSettings;
+class QTimer;
 class QWindow;
 
 namespace brimwell {
@@ -46,6 +47,8 @@ class AppController : public QObject {
   Q_INVOKABLE void present();
 
  private:
+  Popover& popover();
+  void letGo(QQuickWindow& window);
   void toggleSummary();
   void showSummary();
   void hideWindow();
@@ -72,6 +75,7 @@ class AppController : public QObject {
   std::unique_ptr<NotificationSender> m_notifications;
   std::unique_ptr<LimitNotifier> m_limitNotifier;
   QString m_activationToken;
+  QTimer* m_trim;  // gives freed heap memory back once things have been quiet for a while
 };
 
 }  // namespace brimwell

@@ -1,4 +1,5 @@
-// Preferring XWayland, where windows can place themselves.
+// Preferring XWayland, where windows can place themselves, and the software scene graph where
+// OpenGL would be drawn on the processor anyway.
 #include "app/shell/display_platform.h"
 
 #include <sys/socket.h>
@@ -8,10 +9,14 @@
 
 #include <cstring>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QList>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 namespace brimwell {
 
@@ -80,6 +85,32 @@ bool displayReachable() {
   }
   return displayless || waylandReachable(qgetenv("WAYLAND_DISPLAY")) ||
          x11Reachable(qgetenv("DISPLAY"));
+}
+
+bool prefersSoftwareSceneGraph(const GraphicsHints& hints) {
+  if (!hints.quickBackend.isEmpty()) return false;
+  const QByteArray always = hints.alwaysSoftware.trimmed().toLower();
+  if (!always.isEmpty() && always != "0" && always != "false") return true;
+  const QByteArray gallium = hints.galliumDriver.trimmed().toLower();
+  if (gallium == "llvmpipe" || gallium == "softpipe" || gallium == "swr") return true;
+  return !hints.gpuDevice;
+}
+
+void chooseSceneGraph() {
+  const auto any = [](const char* folder, const char* prefix) {
+    QDirIterator it(QString::fromLatin1(folder), {QString::fromLatin1(prefix) + u'*'},
+                    QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    return it.hasNext();
+  };
+  const GraphicsHints hints{
+      .quickBackend = qgetenv("QT_QUICK_BACKEND"),
+      .alwaysSoftware = qgetenv("LIBGL_ALWAYS_SOFTWARE"),
+      .galliumDriver = qgetenv("GALLIUM_DRIVER"),
+      .gpuDevice = any("/dev/dri", "card") || any("/dev/dri", "renderD") || any("/dev", "nvidia"),
+  };
+  if (prefersSoftwareSceneGraph(hints)) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  }
 }
 
 bool windowsCanBePlaced() {

@@ -31,6 +31,25 @@ void choosePlatform();
 // connection. Without one Qt's platform plugin aborts the process, as over SSH.
 bool displayReachable();
 
+// What says whether OpenGL here can only be a software rasteriser.
+struct GraphicsHints {
+  QByteArray quickBackend;    // QT_QUICK_BACKEND
+  QByteArray alwaysSoftware;  // LIBGL_ALWAYS_SOFTWARE
+  QByteArray galliumDriver;   // GALLIUM_DRIVER
+  bool gpuDevice = true;      // a DRM device (/dev/dri/card*, renderD*) or an NVIDIA one
+};
+
+// Mesa's llvmpipe, softpipe and swrast draw Qt Quick's OpenGL scene graph on the processor,
+// more slowly than Qt Quick's own software scene graph draws these views, and hold far more
+// memory (the compiler and its compiled shaders). True when GL can only be one of those: the
+// user asked Mesa for software, or there is no GPU device at all (virtual machines, headless
+// and remote sessions); false when QT_QUICK_BACKEND chose a scene graph already. Pure.
+bool prefersSoftwareSceneGraph(const GraphicsHints& hints);
+
+// Applies prefersSoftwareSceneGraph() to what this machine and environment say. Call before
+// the first window is created.
+void chooseSceneGraph();
+
 // Whether windows of the running application can place themselves (not on Wayland).
 bool windowsCanBePlaced();
 

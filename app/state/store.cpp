@@ -12,6 +12,7 @@
 #include "app/state/refresh_job.h"
 #include "app/state/replace.h"
 #include "app/state/serial_queue.h"
+#include "app/watch/log_watch.h"
 #include "core/index/usage_index.h"
 
 namespace brimwell {
@@ -22,6 +23,15 @@ constexpr int kProgressDelayMs = 350;
 constexpr int kMinuteMs = 60'000;
 // A request to refresh "if needed" is dropped when the last refresh is this recent.
 constexpr double kFreshSeconds = 8;
+// While the logs are watched, the minute timer still refreshes this often, in case the kernel
+// never told of a change; without a watch it tries to have one again as often.
+constexpr int kSafetyMinutes = 10;
+
+// What a view shows of a snapshot, besides its date: equal, and nothing needs publishing.
+bool sameContent(const Snapshot& a, const Snapshot& b) {
+  return a.revision == b.revision && a.plans == b.plans && a.files == b.files &&
+         a.skipped == b.skipped && a.invalid == b.invalid;
+}
 
 std::filesystem::path homeOf(const StoreEnvironment& environment) {
   if (environment.home) return *environment.home;
@@ -42,6 +52,7 @@ Store::Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
       m_menuPeriod(m_preferences.menuPeriod()),
       m_appearance(m_preferences.appearance()),
       m_progressDelay(new QTimer(this)),
+      m_watch(std::make_unique<LogWatch>(homeOf(m_env), m_env.watch)),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.quillmere.index"))) {
   if (!m_env.refresh) {
     m_env.refresh = [index = m_index](bool rebuild, const UsageIndex::Progress& progress) {
@@ -57,6 +68,7 @@ Store::Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
   connect(m_progressDelay, &QTimer::timeout, this, [this] {
     if (m_loading) setShowRefreshProgress(true);
   });
+  connect(m_watch.get(), &LogWatch::changed, this, &Store::logsChanged);
 }
 
 Store::~Store() {
@@ -82,11 +94,33 @@ void Store::start() {
   m_timer->setInterval(kMinuteMs);
   // A few seconds either way do not matter; the system may group the wake-ups.
   m_timer->setTimerType(Qt::VeryCoarseTimer);
-  connect(m_timer, &QTimer::timeout, this, [this] {
-    tick();
-    if (!m_preferences.manual()) refresh(false);
-  });
+  connect(m_timer, &QTimer::timeout, this, &Store::minutePassed);
   m_timer->start();
+  if (!m_preferences.manual()) m_watch->start();
+}
+
+bool Store::watching() const { return m_watch->healthy(); }
+
+void Store::minutePassed() {
+  tick();
+  if (m_preferences.manual()) return;
+  const bool due = ++m_minutesSinceFull >= kSafetyMinutes;
+  if (due) m_minutesSinceFull = 0;
+  if (m_watch->healthy()) {
+    if (due) refresh(false);
+    return;
+  }
+  if (due) m_watch->start();
+  refresh(false);
+}
+
+void Store::logsChanged() {
+  if (m_preferences.manual()) return;
+  if (m_loading) {
+    m_changeQueued = true;  // the running refresh may have listed the files before the change
+    return;
+  }
+  refresh(false);
 }
 
 void Store::tick() {
@@ -107,6 +141,7 @@ void Store::refresh(bool rebuild) {
     m_rebuildRequested = m_rebuildRequested || rebuild;
     return;
   }
+  m_changeQueued = false;  // this refresh sees every change made so far
   setLoading(true);
   setRebuilding(rebuild);
   setProgress(0);
@@ -137,8 +172,12 @@ void Store::publish(RefreshResult result) {
   m_progressDelay->stop();
   setShowRefreshProgress(false);
   setRebuilding(false);
+  // A refresh that found nothing new keeps the views as they are (reports that went stale are
+  // built again all the same): only the snapshot's date, which the freshness test reads,
+  // moves on.
+  const bool changed = !m_snapshot || !sameContent(*m_snapshot, result.snapshot);
   m_snapshot = std::move(result.snapshot);
-  emit snapshotChanged();
+  if (changed) emit snapshotChanged();
   setNow(result.finished);
   if (result.prepared) reloadReport(std::move(result.prepared));
   setLoading(false);
@@ -147,6 +186,8 @@ void Store::publish(RefreshResult result) {
   if (m_rebuildRequested) {
     m_rebuildRequested = false;
     refresh(true);
+  } else if (m_changeQueued) {
+    refresh(false);
   }
 }
 
@@ -246,6 +287,14 @@ void Store::setAuto(bool automatic) {
   if (automatic == isAuto()) return;
   m_preferences.setManual(!automatic);
   emit autoChanged();
+  if (!m_timer) return;  // not started: start() decides
+  if (automatic) {
+    m_watch->start();
+    refreshIfNeeded();  // what was written while nothing looked
+  } else {
+    m_watch->stop();
+    m_changeQueued = false;
+  }
 }
 
 void Store::setNotifyAt(int threshold) {

@@ -30,6 +30,7 @@ namespace brimwell {
 
 struct ExportJob;
 struct RefreshResult;
+class LogWatch;
 class SerialQueue;
 class UsageIndex;
 
@@ -116,14 +117,21 @@ class Store : public QObject, public QmlSingleton<Store> {
   // Stores the status item mode and redraws the status item.
   void setBar(int mode);
   void setUsed(bool used);
-  // Stores "manual" as the opposite; starts and stops nothing by itself.
+  // Stores "manual" as the opposite. Once started, turning it off stops the watch of the
+  // logs; turning it on starts it again and refreshes if needed.
   void setAuto(bool automatic);
   // Stores the notification threshold when it is one of those offered (0, 75, 90).
   void setNotifyAt(int threshold);
   void setNotifyResets(bool notify);
 
-  // The first refresh and the minute timer. Called once, after the windows exist.
+  // The first refresh, the minute timer and, unless refreshing is manual, the watch of the
+  // session logs: a change written there refreshes once its burst has settled. While the
+  // watch holds, the minute timer only ticks, and refreshes every ten minutes in case the
+  // kernel missed something; without it (no watches to be had, events lost) every minute.
+  // Called once, after the windows exist.
   Q_INVOKABLE void start();
+  // Whether the session logs are being watched now (started, automatic, watches held).
+  bool watching() const;
   // Moves `now` to the current time, rebuilds the reports if they went stale, redraws the
   // status item.
   Q_INVOKABLE void tick();
@@ -131,7 +139,9 @@ class Store : public QObject, public QmlSingleton<Store> {
   // less. For moments when the user is about to look.
   Q_INVOKABLE void refreshIfNeeded();
   // Starts a refresh on the background queue. While one runs a plain refresh is dropped
-  // and a rebuild (`rebuild`: ignore the index cache) runs once after it.
+  // and a rebuild (`rebuild`: ignore the index cache) runs once after it. A refresh whose
+  // snapshot holds what the current one does (same events, plans and counts) and whose
+  // reports still hold publishes nothing: only `loading` comes and goes.
   Q_INVOKABLE void refresh(bool rebuild = false);
   // Installs `prepared`, or reports built now from the snapshot when it is absent, and the
   // matching dashboard report.
@@ -197,6 +207,8 @@ class Store : public QObject, public QmlSingleton<Store> {
   void setQmlAppearance(qml::AppearanceModeEnum::Value mode);
 
   void publish(RefreshResult result);
+  void minutePassed();
+  void logsChanged();
   void startExport(const ExportJob& job, const QString& path);
   void setLoading(bool loading);
   void setRebuilding(bool rebuilding);
@@ -232,6 +244,9 @@ class Store : public QObject, public QmlSingleton<Store> {
   QTimer* m_timer = nullptr;          // the minute timer, from start() on
   QTimer* m_progressDelay = nullptr;  // active while the progress indicator is pending
   bool m_rebuildRequested = false;
+  std::unique_ptr<LogWatch> m_watch;           // the session logs, while refreshing is automatic
+  bool m_changeQueued = false;                 // the logs changed while a refresh ran
+  int m_minutesSinceFull = 0;                  // minute ticks since the last refresh the timer ran
   std::unique_ptr<ExportJob> m_pendingExport;  // asked for a location, not answered yet
   std::unique_ptr<SerialQueue> m_queue;
 };

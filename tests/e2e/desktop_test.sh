@@ -16,7 +16,9 @@
 # the dashboard opens it and Ctrl+1 closes it; closing the dashboard (its menu's Ctrl+W, the
 # window manager's Alt+F4) leaves the process and its icon there, and a second start brings
 # the same window back and exits 0; Ctrl+E saves an export under a name typed in the save panel;
-# Ctrl+Q ends the process with 0.
+# Ctrl+Q ends the process with 0. With the panel: a response appended to a session of the home
+# shows in the item's tooltip within 2 s, and a limit record over the threshold brings one
+# desktop notification.
 #
 # Everything it and the application write stays in <folder>, which it empties first; the
 # screenshots land there too. Waits are generous and no speed is asserted: the timings are
@@ -331,6 +333,32 @@ export_under_typed_name() {
   echo "   wrote $(wc -l <"$file") lines to $file"
 }
 
+# The count of the item's tooltip: its first line, "1,234 tokens today", as a number.
+tooltip_tokens() {
+  dbus-send --session --print-reply --dest="$(brimwell_item "$app")" /StatusNotifierItem \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem string:ToolTip \
+    2>/dev/null | grep -o '"[0-9,]* tokens today' | head -n 1 | tr -d '",' | cut -d ' ' -f 1
+}
+tooltip_shows() { [ "$(tooltip_tokens)" = "$1" ]; }
+
+# Appends one response of 1,500 tokens, written now, to the newest Claude Code session of the
+# home, as a running session does, and waits at most 2 s for the tooltip to count it.
+check_appended_response_shows() {
+  local before session stamp id
+  desktop_wait 60 "the first refresh to reach the tooltip" tooltip_tokens >/dev/null
+  before="$(tooltip_tokens)"
+  [ -n "$before" ] || fail "the tooltip has no count of today's tokens"
+  session="$(find "$HOME/.claude/projects" -name '*.jsonl' -printf '%T@ %p\n' | sort -n |
+    tail -n 1 | cut -d ' ' -f 2-)"
+  stamp="$(date -u +%Y-%m-%dT%H:%M:%S.000Z)"
+  id="e2e_$(desktop_now_us)"
+  printf '%s\n' "{\"type\":\"assistant\",\"message\":{\"id\":\"msg_$id\",\"model\":\"claude-opus-4-7\",\"content\":[{\"type\":\"text\",\"text\":\"Done.\"}],\"usage\":{\"input_tokens\":1200,\"output_tokens\":300}},\"requestId\":\"req_$id\",\"timestamp\":\"$stamp\"}" \
+    >>"$session"
+  desktop_wait 2 "the tooltip to count the appended response ($before + 1500)" \
+    tooltip_shows "$((before + 1500))" || fail "the tooltip still says $(tooltip_tokens) tokens"
+  echo "   $before → $(tooltip_tokens) tokens today"
+}
+
 # A command that fails outside a check ends the test too; say which.
 set -E
 trap 'echo "failed: line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -424,6 +452,8 @@ step "closing the window from the window manager (Alt+F4) does the same"
 close_and_bring_back alt+F4
 
 if [ "$kind" = panel ]; then
+  step "a response appended to a session shows in the item's tooltip within 2 s"
+  check_appended_response_shows
   step "a window over the warning threshold shows a desktop notification"
   check_limit_notification
 fi

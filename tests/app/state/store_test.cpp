@@ -251,6 +251,7 @@ TEST_F(StoreTest, BuildsReportsOnlyForNewEventsOrWhenTheyWentStale) {
   Store& s = makeStore();
   QSignalSpy built(&s, &Store::menuReportsChanged);
   QSignalSpy published(&s, &Store::snapshotChanged);
+  std::optional<uint64_t> revision;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     index.set(step.events, step.revision);
@@ -258,7 +259,8 @@ TEST_F(StoreTest, BuildsReportsOnlyForNewEventsOrWhenTheyWentStale) {
     built.clear();
     published.clear();
     refreshAndSettle();
-    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(published.count(), revision == step.revision ? 0 : 1) << "only a new snapshot";
+    revision = step.revision;
     EXPECT_EQ(built.count(), step.built ? 1 : 0);
     EXPECT_EQ(s.now(), step.at);
     EXPECT_TRUE(s.menuReports().valid(step.at, testing::newYork()));
