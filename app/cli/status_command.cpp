@@ -10,6 +10,7 @@
 
 #include "app/cli/status_report.h"
 #include "app/state/menu_reports.h"
+#include "app/watch/log_watch.h"
 #include "core/index/index_cache.h"
 
 namespace brimwell {
@@ -79,7 +80,14 @@ int runStatus(const StatusOptions& options, const StatusEnvironment& environment
     std::fflush(out);
     return status;
   }
+  // The same watch as the application's: a response shows within a second; the timer then
+  // only guards against an event the kernel never sent, and takes over when the watch fails.
   StatusWatch watch(reporter, out);
+  LogWatch logs(environment.home);
+  QObject::connect(&logs, &LogWatch::changed, &watch, &StatusWatch::trigger);
+  QObject::connect(&logs, &LogWatch::failed, &watch,
+                   [&watch] { watch.setInterval(std::chrono::minutes(1)); });
+  if (logs.start()) watch.setInterval(std::chrono::minutes(10));
   watch.trigger();
   QCoreApplication::exec();
   return status;

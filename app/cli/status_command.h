@@ -50,7 +50,8 @@ class StatusReporter {
 };
 
 // `--watch`: prints the report at start and again whenever its text changes, checking on
-// every `trigger()` and on a timer.
+// every `trigger()` and on a timer: every minute, or every ten while the log watch is healthy
+// and says what changed.
 class StatusWatch : public QObject {
   Q_OBJECT
 
@@ -62,6 +63,8 @@ class StatusWatch : public QObject {
 
   // Refreshes now; prints when the report differs from the last one printed.
   void trigger();
+  // How long the timer waits between checks.
+  void setInterval(std::chrono::milliseconds interval) { timer_.setInterval(interval); }
 
  private:
   StatusReporter& reporter_;

@@ -2,16 +2,20 @@
 // application, and --watch printing only when the numbers change.
 #include "app/cli/status_command.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,43 @@ TEST(StatusCommandTest, ConcurrentRunsOnOneCacheLoseNothing) {
   }
   const Outcome last = run(home, "status --format json --days 7");
   EXPECT_EQ(totalTokens(last.out), 6 * 150) << last.out;
+}
+
+// The real command as a bar runs it: a response appended to a session brings a new line soon
+// after, through the log watch rather than the timer (minutes away).
+TEST(StatusWatchTest, TheRunningCommandPrintsAnAppendedResponse) {
+  TempHome home;
+  const std::string session = ".claude/projects/p/s.jsonl";
+  home.write(session, claudeLine("m1", stamp(1), 100, 50));
+  const std::string root = home.path().string();
+  const std::string output = root + "/watch.out";
+  const std::string command = "env -i HOME='" + root + "' XDG_CACHE_HOME='" + root +
+                              "/.cache' XDG_CONFIG_HOME='" + root + "/.config' '" +
+                              BRIMWELL_EXECUTABLE "' status --days 7 --format waybar --watch >'" + output +
+                              "' 2>&1 & echo $!";
+  FILE* pipe = popen(command.c_str(), "r");
+  int pid = 0;
+  ASSERT_EQ(fscanf(pipe, "%d", &pid), 1);
+  pclose(pipe);
+  const auto lines = [&] {
+    std::ifstream in(output);
+    return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+  };
+  const auto waitFor = [&](long count) {
+    for (int i = 0; i < 300 && lines() < count; ++i) QThread::msleep(50);
+    return lines();
+  };
+  EXPECT_EQ(waitFor(1), 1);
+  QThread::msleep(300);  // the watch is up before the first line is printed
+  home.append(session, claudeLine("m2", stamp(2), 100, 50));
+  EXPECT_EQ(waitFor(2), 2);
+  kill(pid, SIGTERM);
+  std::ifstream in(output);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_NE(first.find("\"text\":\"150\""), std::string::npos) << first;
+  EXPECT_NE(second.find("\"text\":\"300\""), std::string::npos) << second;
 }
 
 TEST(StatusWatchTest, PrintsAtStartAndOnlyWhenTheNumbersChange) {
