@@ -143,8 +143,8 @@ TEST(StatusWatchTest, TheRunningCommandPrintsAnAppendedResponse) {
   const std::string output = root + "/watch.out";
   const std::string command = "env -i HOME='" + root + "' XDG_CACHE_HOME='" + root +
                               "/.cache' XDG_CONFIG_HOME='" + root + "/.config' '" +
-                              BRIMWELL_EXECUTABLE "' status --days 7 --format waybar --watch >'" + output +
-                              "' 2>&1 & echo $!";
+                              BRIMWELL_EXECUTABLE "' status --days 7 --format waybar --watch >'" +
+                              output + "' 2>&1 & echo $!";
   FILE* pipe = popen(command.c_str(), "r");
   int pid = 0;
   ASSERT_EQ(fscanf(pipe, "%d", &pid), 1);
