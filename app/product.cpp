@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "app/state/deferred_settings.h"
+#include "core/index/index_cache.h"
 
 namespace brimwell {
 
@@ -16,7 +17,8 @@ std::unique_ptr<QSettings> openPreferences() {
 
 std::filesystem::path indexCacheDirectory() {
   const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-  return std::filesystem::path(QFile::encodeName(root).toStdString()) / productID / "index-v1";
+  return std::filesystem::path(QFile::encodeName(root).toStdString()) / productID /
+         IndexCache::folderName();
 }
 
 QString shortVersion(const char* declared) {

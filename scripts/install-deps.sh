@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git clang-format clang-14 libclang-rt-14-dev
   # core libraries
-  libsimdjson-dev libboost-json1.81-dev libssl-dev libicu-dev
+  libsimdjson-dev libboost-json1.81-dev libssl-dev libicu-dev libzstd-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine time linux-perf
   # interface
