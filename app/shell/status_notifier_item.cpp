@@ -46,11 +46,15 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject* parent)
     : StatusItem(parent),
       m_bus(std::move(bus)),
       m_adaptor(new StatusNotifierAdaptor(this)),
+      m_menu(m_bus),
       m_watcher(QLatin1String(kStatusNotifierWatcher), m_bus,
                 QDBusServiceWatcher::WatchForRegistration),
       m_wantedName(uniqueItemName()) {
   registerStatusNotifierTypes();
   m_toolTip.title = title();
+  connect(&m_menu, &StatusMenu::shownByHostChanged, this, [this] {
+    if (m_menu.shownByHost()) m_menuOpened.start();
+  });
   if (!m_bus.isConnected()) return;
   m_bus.registerObject(kItemPath, this, QDBusConnection::ExportAdaptors);
   connect(&m_watcher, &QDBusServiceWatcher::serviceRegistered, this,
@@ -115,10 +119,12 @@ void StatusNotifierItem::writeIconFile(const StatusIcon& icon) {
                          QLatin1String(productID);
   if (!QDir().mkpath(folder)) return;
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  // The colour is part of the name: hosts cache icons by name.
-  const QString name = QStringLiteral("brimwell-panel-") + icon.foreground().name().mid(1);
-  QSaveFile file(folder + u'/' + name + QStringLiteral(".png"));
-  if (!file.open(QIODevice::WriteOnly) || !icon.images().last().save(&file, "PNG") ||
+  // The colour is part of the name, since hosts cache icons by name; "-symbolic" at the end
+  // lets the hosts that recolour symbolic icons draw it in the panel's own foreground.
+  const QString name =
+      QStringLiteral("brimwell-") + icon.foreground().name().mid(1) + QStringLiteral("-symbolic");
+  QSaveFile file(folder + u'/' + name + QStringLiteral(".svg"));
+  if (!file.open(QIODevice::WriteOnly) || file.write(symbolicSvg(icon.foreground())) < 0 ||
       !file.commit()) {
     return;
   }
@@ -141,6 +147,13 @@ void StatusNotifierItem::setSummary(const StatusSummary& summary) {
   }
 }
 
-void StatusNotifierItem::activate(int x, int y) { emit activated(QPoint(x, y)); }
+void StatusNotifierItem::activate(int x, int y, bool primary) {
+  constexpr qint64 kSameClickMs = 500;
+  if (primary && m_menu.shownByHost() && m_menuOpened.isValid() &&
+      m_menuOpened.elapsed() < kSameClickMs) {
+    return;
+  }
+  emit activated(QPoint(x, y));
+}
 
 }  // namespace brimwell

@@ -1,0 +1,44 @@
+// The rows and texts of a plan's popover.
+#include "app/dashboard/plan_detail_presenter.h"
+
+#include "app/kit/provider_limits.h"
+#include "app/state/date_text.h"
+#include "app/state/model_text.h"
+#include "app/state/number_text.h"
+
+namespace brimwell {
+
+PlanDetailPresenter::PlanDetailPresenter(QObject* parent) : ProviderPresenter(parent) { update(); }
+
+QString PlanDetailPresenter::hint() const { return updateHint(provider()); }
+
+void PlanDetailPresenter::update() {
+  const Store* s = store();
+  const ProviderLimits limits = s ? ProviderLimits::of(*s, provider()) : ProviderLimits{};
+
+  State state;
+  state.empty = limits.active.empty();
+  state.hasPlan = limits.plan.has_value();
+  if (limits.plan) {
+    state.planName = QString::fromStdString(limits.plan->name.value_or(""));
+    state.source = QString::fromStdString(brimwell::source(provider()) + '\n' +
+                                          formatted(limits.plan->observed, "MMM d 'at' h:mm a"));
+  }
+  state.hintShown = state.empty || limits.stale();
+  if (replace(m_state, std::move(state))) emit changed();
+
+  QList<RowListModel::Row> rows;
+  for (const WindowLimit& window : limits.active) {
+    rows << RowListModel::Row{
+        QString::fromStdString(window.label()),
+        QString::fromStdString(number(window.used, 1) + "% used"),
+        window.used / 100,
+        window.elapsed(s->now()) / 100,
+        QString::fromStdString("Resets in " + remaining(window.reset, s->now())),
+        QString::fromStdString(formatted(window.reset, "MMM d 'at' h:mm a")),
+    };
+  }
+  m_windows.setRows(std::move(rows));
+}
+
+}  // namespace brimwell

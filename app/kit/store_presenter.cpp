@@ -1,0 +1,19 @@
+// Attaching a presenter to its store.
+#include "app/kit/store_presenter.h"
+
+namespace brimwell {
+
+void StorePresenter::setStore(Store* store) {
+  if (store == m_store) return;
+  if (m_store) disconnect(m_store, nullptr, this, nullptr);
+  m_store = store;
+  if (m_store) {
+    watch(*m_store);
+    // A store destroyed before its presenter leaves it showing the empty state.
+    connect(m_store, &QObject::destroyed, this, &StorePresenter::update);
+  }
+  emit storeChanged();
+  update();
+}
+
+}  // namespace brimwell
