@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "app/state/deferred_settings.h"
+#include "core/index/index_cache.h"
 
 namespace brimwell {
 
@@ -27,7 +28,8 @@ std::filesystem::path homeDirectory() {
 
 std::filesystem::path indexCacheDirectory() {
   const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-  return std::filesystem::path(QFile::encodeName(root).toStdString()) / productID / "index-v1";
+  return std::filesystem::path(QFile::encodeName(root).toStdString()) / productID /
+         IndexCache::folderName();
 }
 
 QString shortVersion(const char* declared) {

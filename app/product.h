@@ -23,7 +23,8 @@ std::unique_ptr<QSettings> openPreferences();
 std::filesystem::path homeDirectory();
 
 // Where the interface keeps its index cache: the user's cache folder ($XDG_CACHE_HOME, else
-// ~/.cache), then productID, then "index-v1". Only computes the path; creates nothing.
+// ~/.cache), then productID, then the cache format's folder ("index-v2"). Only computes the
+// path; creates nothing.
 std::filesystem::path indexCacheDirectory();
 
 // The short version the build declares (CMake's PROJECT_VERSION), as the settings' footer

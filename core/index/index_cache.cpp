@@ -124,6 +124,8 @@ bool isDirectory(const char* path) {
 
 IndexCache::IndexCache(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
+std::string IndexCache::folderName(int version) { return "index-v" + std::to_string(version); }
+
 bool IndexCache::createDirectory() const {
   if (directory_.empty()) return false;
   try {
@@ -325,6 +327,55 @@ void IndexCache::prune(const std::unordered_set<uint64_t>& keep) const {
   } catch (...) {  // only allocation failures reach here
   }
   ::closedir(listing);
+}
+
+}  // namespace brimwell
+
+namespace brimwell {
+namespace {
+
+// Deletes the cache files and temporary files of the folder `path`, then the folder when that
+// left it empty. A symbolic link is not followed.
+void removeCacheFolder(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return;
+  }
+  try {
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+      if (identityOfName(entry->d_name) || isOwnTemporaryName(entry->d_name)) {
+        names.emplace_back(entry->d_name);
+      }
+    }
+    for (const std::string& name : names) {
+      struct stat info {};
+      if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+        ::unlinkat(fd, name.c_str(), 0);
+      }
+    }
+  } catch (...) {  // only allocation failures reach here
+  }
+  ::closedir(listing);
+  ::rmdir(path.c_str());  // fails, as it should, when anything else is left
+}
+
+}  // namespace
+
+void IndexCache::removeEarlierFormats() const {
+  try {
+    std::filesystem::path directory = directory_;
+    if (!directory.has_filename()) directory = directory.parent_path();  // a trailing separator
+    if (directory.empty() || directory.filename() != folderName()) return;
+    const std::filesystem::path parent = directory.parent_path();
+    for (int version = 1; version < kFormatVersion; ++version) {
+      removeCacheFolder(parent / folderName(version));
+    }
+  } catch (...) {  // only allocation failures reach here
+  }
 }
 
 }  // namespace brimwell

@@ -22,6 +22,12 @@ namespace brimwell {
 // directory.
 class IndexCache {
  public:
+  // The version of the cache's format. The application keeps the cache in a folder named after
+  // it (folderName), so that a program that writes another format never reads these files.
+  static constexpr int kFormatVersion = 2;
+  // "index-v<version>".
+  static std::string folderName(int version = kFormatVersion);
+
   explicit IndexCache(std::filesystem::path directory);
 
   const std::filesystem::path& directory() const { return directory_; }
@@ -67,6 +73,11 @@ class IndexCache {
   // "<fileName(identity)>.<six letters or digits>.tmp", that no store holds locked. Does
   // nothing when the directory cannot be listed; a failed deletion is ignored.
   void prune(const std::unordered_set<uint64_t>& keep) const;
+
+  // When the directory is named folderName(), deletes the folders of the earlier formats beside
+  // it: their cache files and temporary files, then the folder itself when nothing else is in
+  // it. Anything else is left alone, and so is a symbolic link. Ignores every failure.
+  void removeEarlierFormats() const;
 
  private:
   enum class Publish { done, failed, unsupported };

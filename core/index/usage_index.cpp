@@ -385,6 +385,8 @@ void UsageIndex::dropVanishedAndPrune(Pass& pass) {
       !nothingToRemove) {
     cache_->prune(pass.seen);
   }
+  // The folder of an earlier cache format holds nothing this program can read.
+  if (pass.foldsEveryFile && cache_) cache_->removeEarlierFormats();
   hasScanned_ = true;
 }
 

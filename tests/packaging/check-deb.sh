@@ -31,7 +31,7 @@ echo "Depends: $(field Depends)"
 required=(
   # found by dpkg-shlibdeps in the executable: without them it cannot even start
   libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6qml6 libqt6quick6
-  libqt6svg6
+  libqt6svg6 libzstd1
   # loaded by name at run time
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-shapes
