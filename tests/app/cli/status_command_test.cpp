@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/index/index_cache.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/temp_home.h"
 
@@ -118,7 +119,8 @@ TEST(StatusCommandTest, ConcurrentRunsOnOneCacheLoseNothing) {
   TempHome home;
   const std::string session = ".claude/projects/p/s.jsonl";
   home.write(session, "");
-  const std::string cache = (home / ".cache/app.ashcombe.quillmere/index-v1").string();
+  const std::string cache =
+      (home / ".cache/app.ashcombe.quillmere" / IndexCache::folderName()).string();
   for (int round = 0; round < 6; ++round) {
     home.append(session, claudeLine("m" + std::to_string(round), stamp(round), 100, 50));
     auto a = std::async(std::launch::async, [&] { return run(home, "status --format json"); });
