@@ -1,35 +1,31 @@
-// Entry point: the verify command, or the desktop application.
+// Entry point: the interface, or one of the commands that run without it.
 #include <malloc.h>
-#include <pwd.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
+#include <QSettings>
 
+#include "app/cli/command_line.h"
+#include "app/cli/status_command.h"
 #include "app/product.h"
 #include "app/shell/app_controller.h"
 #include "app/shell/application_icon.h"
 #include "app/shell/display_platform.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/termination_signal.h"
+#include "app/state/preferences.h"
 #include "app/verify.h"
 
 Q_IMPORT_QML_PLUGIN(BrimwellPlugin)
 
 namespace {
-
-// The user's home as the desktop reports it: $HOME, else the password database.
-std::filesystem::path homeDirectory() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* entry = getpwuid(getuid()); entry != nullptr) return entry->pw_dir;
-  return "/";
-}
-
 int runInterface(int argc, char** argv) {
   brimwell::choosePlatform();
   QApplication application(argc, argv);
@@ -38,6 +34,7 @@ int runInterface(int argc, char** argv) {
   QApplication::setDesktopFileName(QLatin1String(brimwell::productID));
   QApplication::setWindowIcon(brimwell::applicationIcon());
   QApplication::setQuitOnLastWindowClosed(false);
+  brimwell::chooseSceneGraph();
 
   // A second start (the launcher, the autostart entry, a terminal) brings the running one's
   // window forward and leaves.
@@ -56,6 +53,25 @@ int runInterface(int argc, char** argv) {
   return QApplication::exec();
 }
 
+int runStatusCommand(const brimwell::StatusOptions& options, int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Brimwell"));
+  brimwell::StatusEnvironment environment{.home = brimwell::homeDirectory(),
+                                          .cache = brimwell::indexCacheDirectory()};
+  {
+    const auto settings = brimwell::openPreferences();
+    const brimwell::Preferences preferences(*settings);
+    environment.used = preferences.used();
+    environment.bar = preferences.bar();
+  }
+  return brimwell::runStatus(options, environment, stdout, stderr);
+}
+
+// Whether the toolkit was told on the command line which platform to use.
+bool platformGiven(const std::vector<std::string_view>& arguments) {
+  return std::find(arguments.begin(), arguments.end(), "-platform") != arguments.end();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,11 +80,36 @@ int main(int argc, char** argv) {
   // the heap, where freeing them returns nothing to the system; a fixed threshold keeps
   // them mapped, so the memory really goes back.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
-  if (argc == 3 && std::string_view(argv[1]) == "--verify") {
-    std::error_code error;
-    auto cache = std::filesystem::absolute(argv[2], error);
-    if (error) cache = argv[2];
-    return brimwell::audit(homeDirectory(), cache, stdout);
+  const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+  const brimwell::CommandLine line = brimwell::parseCommandLine(arguments);
+  using Action = brimwell::CommandLine::Action;
+  switch (line.action) {
+    case Action::help:
+      std::fputs(brimwell::usageText().c_str(), stdout);
+      return 0;
+    case Action::version:
+      std::printf("brimwell %s\n", BRIMWELL_VERSION);
+      return 0;
+    case Action::invalid:
+      std::fprintf(stderr, "brimwell: %s\n\n%s", line.error.c_str(), brimwell::usageText().c_str());
+      return 2;
+    case Action::verify: {
+      std::error_code error;
+      auto cache = std::filesystem::absolute(line.cache, error);
+      if (error) cache = line.cache;
+      return brimwell::audit(brimwell::homeDirectory(), cache, stdout);
+    }
+    case Action::status:
+      return runStatusCommand(line.status, argc, argv);
+    case Action::interface:
+      break;
+  }
+  if (!platformGiven(arguments) && !brimwell::displayReachable()) {
+    std::fputs(
+        "brimwell: there is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
+        "unset or unreachable); run `brimwell status` to see the numbers in a terminal.\n",
+        stderr);
+    return 1;
   }
   return runInterface(argc, argv);
 }

@@ -1,6 +1,11 @@
 // Locations and the version that come with the application's identity.
 #include "app/product.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -15,9 +20,16 @@ std::unique_ptr<QSettings> openPreferences() {
                                             QLatin1String(productID));
 }
 
+std::filesystem::path homeDirectory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr) return entry->pw_dir;
+  return "/";
+}
+
 std::filesystem::path indexCacheDirectory() {
   const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-  return std::filesystem::path(QFile::encodeName(root).toStdString()) / productID / kIndexFolder;
+  return std::filesystem::path(QFile::encodeName(root).toStdString()) / productID /
+         IndexCache::folderName();
 }
 
 QString shortVersion(const char* declared) {

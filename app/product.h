@@ -18,9 +18,13 @@ inline constexpr char productID[] = "app.ashcombe.quillmere";
 // folder ($XDG_CONFIG_HOME/app.ashcombe.quillmere.conf).
 std::unique_ptr<QSettings> openPreferences();
 
+// The user's home folder, whose tools' logs are read: $HOME, else the password database's
+// entry, else "/". Every mode of the program reads the same one.
+std::filesystem::path homeDirectory();
+
 // Where the interface keeps its index cache: the user's cache folder ($XDG_CACHE_HOME, else
-// ~/.cache), then productID, then kIndexFolder (index_cache.h). Only computes the path; creates
-// nothing.
+// ~/.cache), then productID, then the cache format's folder ("index-v3"). Only computes the
+// path; creates nothing.
 std::filesystem::path indexCacheDirectory();
 
 // The short version the build declares (CMake's PROJECT_VERSION), as the settings' footer

@@ -33,6 +33,7 @@
 
 #include "app/dashboard/activity_presenter.h"
 #include "app/kit/view_services.h"
+#include "app/shell/login_item.h"
 #include "app/state/deferred_settings.h"
 #include "app/state/store.h"
 #include "core/index/usage_index.h"
@@ -73,7 +74,7 @@ struct Dashboard {
       return index->refresh(rebuild, progress);
     };
     store = std::make_unique<Store>(std::nullopt, *settings, environment);
-    views = std::make_unique<ViewServices>(*store);
+    views = std::make_unique<ViewServices>(*store, std::make_shared<LoginItem>());
     views->motion().setReduced(true);  // a frame shows the end of a change, not its animation
     store->refresh(false);
     if (!QTest::qWaitFor([this] { return !store->loading(); }, 600'000)) {

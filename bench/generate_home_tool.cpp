@@ -1,6 +1,6 @@
 // Writes a deterministic home of Claude Code and Codex session logs, sized for benchmarks.
 //
-//   generate_home --size <N>(KB|MB|GB) --out <dir> [--seed S] [--now <ISO time>]
+//   generate_home --size <N>(KB|MB|GB) --out <dir> [--seed S] [--now <ISO time>] [--forks]
 //   generate_home --small-sessions <responses> --out <dir> [--seed S] [--now <ISO time>]
 //   generate_home --append-one <dir>
 //
@@ -9,8 +9,10 @@
 // (sessions, resumed sessions, subagent logs, base64 images in tool results) and 35% Codex
 // rollouts (15% of them archived). File sizes follow a log-normal spread with a long tail.
 // --small-sessions writes many short sessions instead (tens of thousands for millions of
-// responses) holding at least the given number of responses. The summary lines count
-// responses: the events a fresh index of the home reports.
+// responses) holding at least the given number of responses. --forks adds Codex forks and
+// subagents to a sized home: files that begin with a copy of part of a rollout (see
+// HomeWriter::setForks). The summary lines count responses: the events a fresh index of the
+// home reports.
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -38,6 +40,7 @@ struct Options {
   fs::path out;
   uint64_t seed = 1;
   int64_t now = 0;  // ms since 1970
+  bool forks = false;
 };
 
 // "50MB", "3GB", "1.5GB", "200KB": binary units.
@@ -76,11 +79,13 @@ void printSummary(const HomeStats& stats, const char* goal, double seconds) {
       100.0 * static_cast<double>(stats.claudeBytes) / static_cast<double>(bytes),
       static_cast<long long>(stats.claudeResponses), static_cast<long long>(stats.images),
       static_cast<double>(stats.imageBytes) / (1 << 20));
-  std::printf("codex %lld files (%lld archived), %lld bytes (%.1f%%), %lld responses\n",
-              static_cast<long long>(stats.codexFiles), static_cast<long long>(stats.archivedFiles),
-              static_cast<long long>(stats.codexBytes),
-              100.0 * static_cast<double>(stats.codexBytes) / static_cast<double>(bytes),
-              static_cast<long long>(stats.codexResponses));
+  std::printf(
+      "codex %lld files (%lld archived, %lld forks and subagents), %lld bytes (%.1f%%), "
+      "%lld responses\n",
+      static_cast<long long>(stats.codexFiles), static_cast<long long>(stats.archivedFiles),
+      static_cast<long long>(stats.forkFiles), static_cast<long long>(stats.codexBytes),
+      100.0 * static_cast<double>(stats.codexBytes) / static_cast<double>(bytes),
+      static_cast<long long>(stats.codexResponses));
 }
 
 int generate(const Options& o) {
@@ -96,7 +101,7 @@ int generate(const Options& o) {
     stats = writeSmallSessionsHome(o.out, o.responses, o.seed, o.now);
     std::snprintf(goal, sizeof goal, "%lld responses", static_cast<long long>(o.responses));
   } else {
-    stats = writeSizedHome(o.out, o.size, o.seed, o.now);
+    stats = writeSizedHome(o.out, o.size, o.seed, o.now, o.forks);
     std::snprintf(goal, sizeof goal, "%.1f MiB", static_cast<double>(o.size) / (1 << 20));
   }
   const double seconds =
@@ -105,13 +110,32 @@ int generate(const Options& o) {
   return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: generate_home --size <N>(KB|MB|GB) --out <dir> [--seed S] [--now <ISO>] [--forks]\n"
+    "       generate_home --small-sessions <responses> --out <dir> [--seed S] [--now <ISO>]\n"
+    "       generate_home --append-one <dir>\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: generate_home --size <N>(KB|MB|GB) --out <dir> [--seed S] [--now <ISO>]\n"
-               "       generate_home --small-sessions <responses> --out <dir> [--seed S] "
-               "[--now <ISO>]\n"
-               "       generate_home --append-one <dir>\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+int help() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "\nWrites a home folder of made-up Claude Code and Codex session logs.\n"
+      "\n"
+      "  --size <N>KB|MB|GB        logs of about that size in all\n"
+      "  --small-sessions <N>      at least N responses in many short sessions (an empty --out)\n"
+      "  --out <dir>               the home folder to write into\n"
+      "  --seed <S>                the random seed, 1 unless given: a seed writes the same logs\n"
+      "  --now <ISO>               the moment the logs end, 2026-12-15T12:00:00Z unless given\n"
+      "  --forks                   with --size: about one Codex rollout in four a fork or a\n"
+      "                            subagent that begins with a copy of its parent's history\n"
+      "  --append-one <dir>        appends one response to a home written before\n"
+      "  --help                    prints this help\n",
+      stdout);
+  return 0;
 }
 
 }  // namespace
@@ -123,8 +147,13 @@ int main(int argc, char** argv) {
   o.now = isoMillis(kDefaultNow).value();
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") return help();
     const bool hasValue = i + 1 < argc;
     if (a == "--append-one" && hasValue) return appendOneResponse(argv[i + 1]);
+    if (a == "--forks") {
+      o.forks = true;
+      continue;
+    }
     if (!hasValue) return usage();
     const std::string_view v = argv[++i];
     if (a == "--size") {
@@ -148,6 +177,8 @@ int main(int argc, char** argv) {
     }
   }
   // Exactly one of the two shapes.
-  if ((o.size > 0) == (o.responses > 0) || o.out.empty()) return usage();
+  if ((o.size > 0) == (o.responses > 0) || o.out.empty() || (o.forks && o.responses > 0)) {
+    return usage();
+  }
   return generate(o);
 }

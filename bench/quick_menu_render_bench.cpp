@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "app/kit/view_services.h"
+#include "app/shell/login_item.h"
 #include "app/state/store.h"
 #include "bench/synthetic_events.h"
 #include "tools/offscreen/offscreen_session.h"
@@ -54,7 +55,7 @@ struct WarmStore {
       return snapshot;
     };
     store = std::make_unique<Store>(std::nullopt, settings, environment);
-    views = std::make_unique<ViewServices>(*store);
+    views = std::make_unique<ViewServices>(*store, std::make_shared<LoginItem>());
     views->motion().setReduced(true);
     store->refresh(false);
     if (!QTest::qWaitFor([this] { return !store->loading(); }, 120'000)) std::abort();

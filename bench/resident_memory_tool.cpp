@@ -5,8 +5,10 @@
 // Runs a first refresh (cold on an empty cache, or with --warm a warm start on the cache a
 // previous run left in <dir>), then an unchanged refresh, keeps the last snapshot as the
 // application would, and prints VmRSS and VmHWM from /proc/self/status before, after the first
-// refresh and after both, and resident bytes per event. Without --cache the cache goes to a scratch
+// refresh and after both, after the heaps are trimmed (as the application's idle timer trims
+// them), and resident bytes per event. Without --cache the cache goes to a scratch
 // folder that is removed afterwards (and --warm is refused).
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -95,6 +97,9 @@ int main(int argc, char** argv) {
                 mib(afterFirst), events > 0 ? static_cast<double>(afterFirst) / events : 0.0);
     std::printf("| VmRSS after both refreshes | %.1f MiB |\n", mib(rss));
     std::printf("| VmHWM (peak) | %.1f MiB |\n", mib(peak));
+    malloc_trim(0);
+    std::printf("| VmRSS after malloc_trim(0), as the idle application does | %.1f MiB |\n",
+                mib(statusBytes("VmRSS")));
     std::printf("| resident bytes per event (whole process) | %.1f |\n",
                 events > 0 ? static_cast<double>(rss) / events : 0.0);
     std::printf("| resident bytes per event (above the process before the index) | %.1f |\n",

@@ -11,12 +11,21 @@
 #     dashboard closed;
 # (c) CPU time of the same instance idle over 5 minutes (BRIMWELL_IDLE_SECONDS), window and
 #     popover closed, with the number of times its main thread woke;
-# (d) resident memory after the first refresh of the 3 GB home, from an empty index cache.
+# (d) resident memory after the first refresh of the 3 GB home, from an empty index cache, with
+#     the dashboard open, then with every window closed (after the idle trim);
+# (e) a response appended to a session → the item's tooltip shows the new count: from the
+#     append to the new tooltip on the bus, over BRIMWELL_APPENDS appends (20) to a copy of the
+#     500 MB home (the homes given are only read), windows closed;
+# (f) CPU time of that instance while a response is appended every 2 s for
+#     BRIMWELL_APPEND_SECONDS (300).
 #
 # The moments come from the application's own log: Qt Quick's render loop reports each frame it
 # has put on the screen (qt.scenegraph.time.renderloop), stamped with the wall clock to the
 # millisecond. The first refresh is over when the item's label (the count after the icon) is
-# set. Each figure is printed with the load (uptime) at the time. The homes are only read;
+# set. Each figure is printed with the load (uptime) at the time: CPU figures are CPU time of
+# the process, which other programs' load changes less than wall-clock times. Each appended
+# response (1,500 tokens, stamped now, so that today's count shows it) goes to the newest
+# Claude Code session of the copy. The homes are only read;
 # everything written (the desktop's home and XDG folders, the index caches, logs) goes to
 # <folder>, by default shell-timing beside the binary, which is emptied first.
 set -euo pipefail
@@ -49,6 +58,8 @@ home_3g="$3"
 starts="${BRIMWELL_STARTS:-7}"
 activations="${BRIMWELL_ACTIVATIONS:-10}"
 idle_seconds="${BRIMWELL_IDLE_SECONDS:-300}"
+appends="${BRIMWELL_APPENDS:-20}"
+append_seconds="${BRIMWELL_APPEND_SECONDS:-300}"
 
 say() { printf '%s\n' "$*"; }
 load() { uptime | sed 's/.*load average: /load /'; }
@@ -92,6 +103,28 @@ label() {
     string:XAyatanaLabel 2>/dev/null | sed -E 's/^ *variant +//'
 }
 refreshed() { [ -n "$(label "$item" | tr -d ' ')" ]; }
+# The count its tooltip shows: "1,234 tokens today".
+tooltip() {
+  dbus-send --session --print-reply --dest="$1" /StatusNotifierItem \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem string:ToolTip \
+    2>/dev/null | grep -o -m 1 '[0-9,]* tokens [a-z0-9 ]*'
+}
+tooltip_differs() { [ "$(tooltip "$item")" != "$1" ]; }
+rss_mib() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+cpu_seconds() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", t / hz }'; }
+# append_response <session>: one response, as a running session appends it.
+appended=0
+append_response() {
+  local id="bench_${EPOCHREALTIME/./}_$((appended += 1))"
+  printf '{"type":"assistant","message":{"id":"msg_%s","model":"claude-opus-4-7","content":[{"type":"text","text":"Done."}],"usage":{"input_tokens":1200,"output_tokens":300}},"requestId":"req_%s","timestamp":"%s"}\n' \
+    "$id" "$id" "$(date -u +%Y-%m-%dT%H:%M:%S.%3NZ)" >>"$1"
+}
+close_dashboard() {
+  local dashboard
+  dashboard="$(brimwell_window "$app" dashboard)" || fail "no dashboard window"
+  xdotool windowactivate --sync "$dashboard" key ctrl+w
+  desktop_wait 20 "the dashboard to close" not desktop_is_mapped "$dashboard"
+}
 
 # A click on the item as the panel reports it: Activate at the bottom middle of the icon. (A
 # method call: dbus-send without --print-reply would send a signal.)
@@ -210,5 +243,51 @@ sleep 2
 rss="$(awk '/^VmRSS/ { print $2 }' "/proc/$app/status")"
 peak="$(awk '/^VmHWM/ { print $2 }' "/proc/$app/status")"
 say "first refresh over after about $refreshed_after ms ($(load))"
-say "resident memory: $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') MiB, peak $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') MiB"
+say "resident memory, dashboard open: $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }') MiB, peak $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') MiB"
+close_dashboard
+sleep 10
+say "resident memory, windows closed (10 s after closing): $(rss_mib "$app") MiB ($(load))"
 stop
+say ""
+
+# ---- (e) append to visible, (f) CPU during steady appends ----------------------------------
+say "## (e) a response appended → the item's tooltip shows it, copy of the 500 MB home, window closed"
+home_copy="$BRIMWELL_DESKTOP_SESSION/home-appended"
+cp -a "$home_500" "$home_copy"
+session="$(find "$home_copy/.claude/projects" -name '*.jsonl' -printf '%T@ %p\n' | sort -n |
+  tail -n 1 | cut -d ' ' -f 2-)"
+start append "$home_copy"
+desktop_wait 300 "the first refresh of the copied home" refreshed
+close_dashboard
+sleep 5
+for run in $(seq "$appends"); do
+  before="$(tooltip "$item")"
+  [ -n "$before" ] || fail "the tooltip shows no count"
+  sent="$(now_ms)"
+  append_response "$session"
+  desktop_wait 120 "the tooltip to show append $run" tooltip_differs "$before"
+  seen="$(now_ms)"
+  echo "$((seen - sent))" >>"$BRIMWELL_DESKTOP_SESSION/append.ms"
+  say "  append $run: $((seen - sent)) ms ($(load))"
+  sleep 1
+done
+say "append to tooltip: $(summary <"$BRIMWELL_DESKTOP_SESSION/append.ms")"
+say ""
+
+say "## (f) CPU while a response is appended every 2 s for ${append_seconds} s (same instance)"
+sleep 5
+ticks_before="$(cpu_ticks "$app")"
+say "  from $(date -u +%H:%M:%S) ($(load))"
+end=$(($(now_ms) + append_seconds * 1000))
+count=0
+while [ "$(now_ms)" -lt "$end" ]; do
+  append_response "$session"
+  count=$((count + 1))
+  sleep 2
+done
+kill -0 "$app" || fail "Brimwell ended during the appends"
+ticks=$(($(cpu_ticks "$app") - ticks_before))
+say "  to $(date -u +%H:%M:%S) ($(load))"
+say "CPU during appends: $(cpu_seconds "$ticks") s over ${append_seconds} s, $count appends; resident memory $(rss_mib "$app") MiB"
+stop
+rm -rf "$home_copy"

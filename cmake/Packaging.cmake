@@ -2,13 +2,14 @@
 # `cpack -G DEB` in a release build (scripts/package.sh) makes brimwell_<version>_<arch>.deb of
 # what cmake --install puts in place, under /usr. dpkg-shlibdeps computes the dependencies on
 # the shared libraries the program links; what it loads at run time only by name has to be
-# listed here: the QML modules the views import (QtQuick.Dialogs' own file dialog imports
-# Qt.labs.folderlistmodel), Qt's SVG image and icon plugins (the views' marks and symbols are
-# SVG files; the linker drops the SVG library itself, whose functions the program never
-# calls), the icon theme the views' symbols fall back to, and Inter, the interface font.
+# listed here: the QML modules the views import, Qt's SVG image and icon plugins (the views'
+# marks and symbols are SVG files; the linker drops the SVG library itself, whose functions
+# the program never calls), the icon theme the views' symbols fall back to, and Inter, the
+# interface font. Recommended: Qt's platform themes that open the desktop's own file chooser
+# for the export (through the desktop portal, or GTK's dialog); without them Qt's own opens.
 set(CPACK_PACKAGE_NAME brimwell)
 set(CPACK_PACKAGE_VENDOR "The Brimwell team")
-set(CPACK_PACKAGE_CONTACT "The Brimwell team")
+set(CPACK_PACKAGE_CONTACT "The Brimwell team <brimwell@ashcombe.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tokens, cost and limits of your AI coding tools")
 # The package's long description, in lines that fit a terminal.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -22,10 +23,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
   "qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, "
-  "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-dialogs, "
+  "qml6-module-qtquick, qml6-module-qtquick-controls, "
   "qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, "
   "qml6-module-qtquick-templates, qml6-module-qtquick-window, "
-  "qml6-module-qt-labs-folderlistmodel, libqt6svg6, adwaita-icon-theme, fonts-inter")
+  "libqt6svg6, adwaita-icon-theme, fonts-inter")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "qt6-xdgdesktopportal-platformtheme, qt6-gtk-platformtheme")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -70,7 +70,7 @@ inline bool sameState(const FileState& a, const FileState& b) {
   return a.readerVersion == b.readerVersion && a.offset == b.offset && a.size == b.size &&
          a.modified == b.modified && a.session == b.session && a.currentModel == b.currentModel &&
          a.previous == b.previous && a.last == b.last && a.plan == b.plan &&
-         a.malformed == b.malformed &&
+         a.lineage == b.lineage && a.malformed == b.malformed &&
          std::equal(a.events.begin(), a.events.end(), b.events.begin(), b.events.end(), sameEvent);
 }
 

@@ -66,6 +66,24 @@ std::vector<std::string> codexLines() {
       "\n",
       R"({"timestamp":"2026-12-10T09:35:00Z","type":"event_msg","payload":{"type":"token_count",)"
       R"("rate_limits":{"limit_id":"other","primary":{"window_minutes":0}}}})",
+      // A fork: its meta names the parent, the parent's meta and records are copied, the
+      // settings line naming the fork ends the copy.
+      R"({"timestamp":"2026-12-10T09:36:00.001Z","ordinal":0,"type":"session_meta","payload":)"
+      R"({"id":"0193b0a0-0000-7000-8000-000000000002","forked_from_id":"s-1",)"
+      R"("subagent_history_start_ordinal":4}})"
+      "\n",
+      R"({"timestamp":"2026-12-10T09:36:00.002Z","ordinal":1,"type":"session_meta","payload":)"
+      R"({"id":"s-1"}})"
+      "\n",
+      R"({"timestamp":"2026-12-10T09:36:00.003Z","type":"turn_context","payload":)"
+      R"({"turn_id":"0193b09f-0000-7000-8000-000000000001","model":"gpt-6.2-sol"}})"
+      "\n",
+      R"({"timestamp":"2026-12-10T09:36:00.004Z","type":"event_msg","payload":)"
+      R"({"type":"thread_settings_applied","thread_id":"0193b0a0-0000-7000-8000-000000000002"}})"
+      "\n",
+      R"({"timestamp":"2026-12-10T09:36:00Z","type":"session_meta","payload":{"id":"f-1",)"
+      R"("forked_from_id":"s-1","history_base":{"thread_id":"s-1"}}})"
+      "\n",
   };
 }
 

@@ -11,7 +11,7 @@ build_packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
   # core libraries
-  libsimdjson-dev libboost-json1.81-dev libssl-dev libicu-dev libxxhash-dev
+  libsimdjson-dev libboost-json1.81-dev libssl-dev libicu-dev libxxhash-dev libzstd-dev
   # interface, and what the program loads at run time: its QML modules and its font
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev
   libgl-dev libvulkan-dev libxcb1-dev
@@ -31,9 +31,9 @@ test_packages=(
   # interface tests and pictures; the desktop end-to-end test's window manager and panels
   qml6-module-qttest
   xvfb xauth trayer xdotool imagemagick dbus-daemon dbus-bin libgl1-mesa-dri libegl-mesa0
-  x11-utils openbox xfce4-panel xfconf tzdata
+  x11-utils openbox xfce4-panel xfconf xfce4-notifyd tzdata
   # installation and package checks
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian
 )
 
 purposes=("$@")

@@ -2,7 +2,7 @@
 # Installs what is needed, checks the formatting, runs the fuzz targets briefly, builds the core
 # alone (proving it links no Qt) and runs its tests, then builds and runs every test under the
 # dev and asan presets; where dpkg-deb is present, it builds the Debian package from the
-# release preset and checks it.
+# release preset and checks it. Ends with the wall and CPU time of each stage.
 #
 #   bash scripts/test.sh
 set -euo pipefail
@@ -11,26 +11,48 @@ bash scripts/install-deps.sh test
 source scripts/sandbox-env.sh
 brimwell_sandbox "$PWD/build/test-sandbox"
 
-echo "== format =="
-bash scripts/check-format.sh
+# `stage <name> <command...>`: runs the command as one stage and notes its wall time and the
+# CPU time (user + system) of everything it started.
+timings="$(mktemp)"
+trap 'rm -f "$timings"' EXIT
+stage() {
+  local name="$1"
+  shift
+  echo "== $name =="
+  /usr/bin/time -f "$name %e %U %S" -a -o "$timings" "$@"
+}
 
-# Every fuzz target for a few seconds from its seeds: a quick check for regressions.
-echo "== fuzz =="
-bash fuzz/run.sh 5
+# One preset: configure, build, run its tests.
+preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+  ctest --preset "$1"
+}
 
-for preset in core-only dev asan; do
-  echo "== $preset =="
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
-done
-
-if command -v dpkg-deb >/dev/null; then
-  echo "== Debian package =="
+# The Debian package from the release tree, and its check.
+package() {
   bash scripts/package.sh >/dev/null
+  local version id
   version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)"
   id="$(sed -n 's/.*productID\[\] = "\([^"]*\)".*/\1/p' app/product.h)"
   bash tests/packaging/check-deb.sh build/release/brimwell_"$version"_*.deb "$id" "$version"
+}
+
+export -f preset package
+stage format bash scripts/check-format.sh
+# Every fuzz target for a few seconds from its seeds: a quick check for regressions.
+stage fuzz bash fuzz/run.sh 5
+for name in core-only dev asan; do
+  stage "$name" bash -c 'preset "$1"' preset "$name"
+done
+if command -v dpkg-deb >/dev/null; then
+  stage "Debian package" bash -c package
 else
   echo "== Debian package: skipped, no dpkg-deb =="
 fi
+
+echo "== time per stage =="
+awk '{ cpu = $(NF - 1) + $NF; wall = $(NF - 2); NF -= 3; total += cpu; all += wall
+       printf "%-16s wall %7.1f s   CPU %7.1f s (%.1f min)\n", $0, wall, cpu, cpu / 60 }
+     END { printf "%-16s wall %7.1f s   CPU %7.1f s (%.1f min)\n", "all stages", all, total, total / 60 }' \
+  "$timings"

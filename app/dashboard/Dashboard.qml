@@ -191,6 +191,7 @@ Rectangle {
             active: Store.showPreferences
             sourceComponent: Preferences {
                 objectName: "sheet"
+                maximumHeight: root.height - 24
                 onDismissed: Store.showPreferences = false
             }
         }
@@ -203,11 +204,13 @@ Rectangle {
         }
     }
 
-    ExportDialog {
+    SavePanel {
         id: saveDialog
         objectName: "saveDialog"
         // The window the dashboard is in, whenever it comes to be in one.
         parentWindow: root.Window.window
+        onChosen: file => Store.saveExport(file)
+        onCancelled: Store.cancelExport()
     }
 
     ExportAlert {

@@ -79,21 +79,10 @@ RowLayout {
                 Accessible.name: "How the estimate works"
                 onClicked: header.presenter.explanation = true
 
-                Popup {
+                WindowPopover {
                     objectName: "priceNotePopover"
-                    x: info.width - width
-                    y: info.height + 6
-                    padding: 0
                     visible: header.presenter.explanation
-                    focus: true
                     onClosed: header.presenter.explanation = false
-                    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-                    background: Rectangle {
-                        radius: 12
-                        color: "transparent"
-                        border.width: 0.5
-                        border.color: Palette.rule
-                    }
                     contentItem: PriceNote {}
                 }
             }

@@ -46,23 +46,11 @@ AbstractButton {
         PropertyChanges { control.opacity: 0.4 }
     }
 
-    Popup {
+    WindowPopover {
         id: breakdown
         objectName: "breakdownPopover"
-        // Below the button, its trailing edge under the button's.
-        x: control.width - width
-        y: control.height + 6
-        padding: 0
         visible: control.presenter.composition
-        focus: true
         onClosed: control.presenter.composition = false
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle {
-            radius: 12
-            color: "transparent"
-            border.width: 0.5
-            border.color: Palette.rule
-        }
         // Made when it opens: its many texts would otherwise follow every change of period.
         contentItem: Loader {
             active: breakdown.visible

@@ -191,20 +191,10 @@ AbstractButton {
         }
     }
 
-    Popup {
+    WindowPopover {
         id: detail
-        y: card.height + 4
-        x: (card.width - width) / 2
-        padding: 0
-        modal: false
-        focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle {
-            radius: 12
-            color: "transparent"
-            border.width: 0.5
-            border.color: Palette.rule
-        }
+        // Centred under the card.
+        offsetX: (card.width - implicitWidth) / 2
         contentItem: PlanDetail {
             provider: card.provider
         }

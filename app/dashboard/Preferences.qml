@@ -1,4 +1,5 @@
-// The settings sheet: appearance, menu bar, refreshing, opening at login and the local index.
+// The settings sheet: appearance, menu bar, refreshing, opening at login, the limit
+// notifications and the local index.
 pragma ComponentBehavior: Bound
 import Brimwell
 import QtQuick
@@ -17,10 +18,13 @@ FocusScope {
     // The trailing controls of the pickers share one width, so that their edges line up.
     readonly property real pickerWidth: 216
 
+    // As tall as its content; in a window shorter than that the form scrolls.
+    property real maximumHeight: implicitHeight
+
     width: 490
-    height: 566
+    height: Math.min(implicitHeight, maximumHeight)
     implicitWidth: 490
-    implicitHeight: 566
+    implicitHeight: 686
     Accessible.role: Accessible.Dialog
     Accessible.name: prefs.title
 
@@ -57,6 +61,7 @@ FocusScope {
 
     Flickable {
         id: form
+        objectName: "form"
         anchors.top: title.bottom
         anchors.topMargin: 16
         anchors.bottom: footer.top
@@ -130,6 +135,31 @@ FocusScope {
                         Accessible.name: prefs.loginLabel
                         Accessible.description: prefs.loginMessage
                         onToggled: prefs.requestOpenAtLogin(checked)
+                    }
+                }
+            }
+
+            SettingsGroup {
+                title: prefs.notificationsHeader
+                SettingsRow {
+                    separated: false
+                    label: prefs.notifyAtLabel
+                    PopUpButton {
+                        objectName: "notifyAt"
+                        implicitWidth: root.pickerWidth
+                        model: prefs.notifyAtOptions
+                        currentIndex: prefs.notifyAtIndex
+                        Accessible.name: prefs.notifyAtLabel
+                        onActivated: index => prefs.notifyAtIndex = index
+                    }
+                }
+                SettingsRow {
+                    label: prefs.notifyResetsLabel
+                    ToggleSwitch {
+                        objectName: "notifyResets"
+                        checked: Store.notifyResets
+                        Accessible.name: prefs.notifyResetsLabel
+                        onToggled: Store.notifyResets = checked
                     }
                 }
             }

@@ -1,10 +1,14 @@
 // The settings sheet's texts, choices, login item and index line.
 #include "app/dashboard/preferences_presenter.h"
 
+#include <algorithm>
 #include <array>
 
+#include "app/kit/login_item_toggle.h"
+#include "app/kit/view_services.h"
 #include "app/product.h"
-#include "app/shell/login_item_toggle.h"
+#include "app/state/limit_notifications.h"
+#include "app/state/limit_text.h"
 #include "app/state/number_text.h"
 
 namespace brimwell {
@@ -25,7 +29,7 @@ QString counted(int64_t count, const char* one, const char* many) {
 }  // namespace
 
 PreferencesPresenter::PreferencesPresenter(QObject* parent)
-    : PreferencesPresenter(std::make_shared<LoginItem>(), parent) {}
+    : PreferencesPresenter(ViewServices::loginItem(), parent) {}
 
 PreferencesPresenter::PreferencesPresenter(std::shared_ptr<LoginItemService> loginItem,
                                            QObject* parent)
@@ -67,6 +71,28 @@ QStringList PreferencesPresenter::usedOptions() {
   return {QStringLiteral("Remaining"), QStringLiteral("Used")};
 }
 
+QStringList PreferencesPresenter::notifyAtOptions() const {
+  const bool showUsed = store() && store()->used();
+  QStringList options;
+  for (int threshold : kNotificationThresholds) {
+    if (threshold == 0) {
+      options << QStringLiteral("Off");
+    } else {
+      options << QStringLiteral("At ") +
+                     QString::fromStdString(limitPercentText(threshold, showUsed)) +
+                     (showUsed ? QStringLiteral(" used") : QStringLiteral(" left"));
+    }
+  }
+  return options;
+}
+
+void PreferencesPresenter::setNotifyAtIndex(int index) {
+  if (!store() || index < 0 || index >= static_cast<int>(std::size(kNotificationThresholds))) {
+    return;
+  }
+  store()->setNotifyAt(kNotificationThresholds[index]);
+}
+
 void PreferencesPresenter::setAppearanceIndex(int index) {
   if (!store() || index < 0 || index >= static_cast<int>(kAppearances.size())) return;
   store()->setAppearance(kAppearances[static_cast<size_t>(index)]);
@@ -100,7 +126,7 @@ void PreferencesPresenter::rebuildIndex() {
 
 void PreferencesPresenter::watch(Store& store) {
   updateOn(store, &Store::appearanceChanged, &Store::barChanged, &Store::usedChanged,
-           &Store::snapshotChanged, &Store::loadingChanged);
+           &Store::notifyAtChanged, &Store::snapshotChanged, &Store::loadingChanged);
 }
 
 void PreferencesPresenter::update() {
@@ -113,7 +139,17 @@ void PreferencesPresenter::update() {
 
   const int bar = s ? s->bar() : 1;
   if (replace(m_barIndex, bar >= 0 && bar < kBarModes ? bar : -1)) emit barChanged();
-  if (replace(m_usedIndex, s && s->used() ? 1 : 0)) emit usedChanged();
+  const bool usedChange = replace(m_usedIndex, s && s->used() ? 1 : 0);
+  if (usedChange) {
+    emit usedChanged();
+    emit notifyAtOptionsChanged();
+  }
+  const auto threshold =
+      std::ranges::find(kNotificationThresholds, s ? s->notifyAt() : kDefaultNotificationThreshold);
+  if (replace(m_notifyAtIndex, static_cast<int>(threshold - std::begin(kNotificationThresholds))) ||
+      usedChange) {
+    emit notifyAtChanged();
+  }
 
   const Snapshot* snapshot = s && s->snapshot() ? &*s->snapshot() : nullptr;
   bool countsChange = replace(m_hasCounts, snapshot != nullptr);

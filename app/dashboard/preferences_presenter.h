@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/kit/login_item_service.h"
 #include "app/kit/store_presenter.h"
-#include "app/shell/login_item.h"
 
 namespace brimwell {
 
@@ -16,7 +16,7 @@ namespace brimwell {
 // (the sheet has no cancel). "Open at login" goes through a login item service whose status
 // is read when the presenter is made; the sheet makes a new presenter each time it opens, so
 // it starts from the real state with no message. Reads `appearance`, `bar`, `used`,
-// `snapshot` and `loading` of the store; calls `refresh(true)`. Main thread only.
+// `notifyAt`, `snapshot` and `loading` of the store; calls `refresh(true)`. Main thread only.
 class PreferencesPresenter : public StorePresenter {
   Q_OBJECT
   QML_ELEMENT
@@ -27,6 +27,9 @@ class PreferencesPresenter : public StorePresenter {
   Q_PROPERTY(QString usedLabel READ usedLabel CONSTANT)
   Q_PROPERTY(QString autoLabel READ autoLabel CONSTANT)
   Q_PROPERTY(QString loginLabel READ loginLabel CONSTANT)
+  Q_PROPERTY(QString notificationsHeader READ notificationsHeader CONSTANT)
+  Q_PROPERTY(QString notifyAtLabel READ notifyAtLabel CONSTANT)
+  Q_PROPERTY(QString notifyResetsLabel READ notifyResetsLabel CONSTANT)
   Q_PROPERTY(QString localDataHeader READ localDataHeader CONSTANT)
   Q_PROPERTY(QString historyNote READ historyNote CONSTANT)
   Q_PROPERTY(QString indexNote READ indexNote CONSTANT)
@@ -44,6 +47,9 @@ class PreferencesPresenter : public StorePresenter {
   Q_PROPERTY(int barIndex READ barIndex WRITE setBarIndex NOTIFY barChanged)
   Q_PROPERTY(QStringList usedOptions READ usedOptions CONSTANT)
   Q_PROPERTY(int usedIndex READ usedIndex WRITE setUsedIndex NOTIFY usedChanged)
+  // The warnings' threshold, worded as the usage indicators are ("At 90% used", "At 10% left").
+  Q_PROPERTY(QStringList notifyAtOptions READ notifyAtOptions NOTIFY notifyAtOptionsChanged)
+  Q_PROPERTY(int notifyAtIndex READ notifyAtIndex WRITE setNotifyAtIndex NOTIFY notifyAtChanged)
 
   // "12 files · 1,204 responses", shown only once there is a snapshot.
   Q_PROPERTY(bool hasCounts READ hasCounts NOTIFY countsChanged)
@@ -70,6 +76,9 @@ class PreferencesPresenter : public StorePresenter {
   static QString usedLabel() { return QStringLiteral("Usage indicators"); }
   static QString autoLabel() { return QStringLiteral("Refresh every minute"); }
   static QString loginLabel() { return QStringLiteral("Open at login"); }
+  static QString notificationsHeader() { return QStringLiteral("Notifications"); }
+  static QString notifyAtLabel() { return QStringLiteral("Limit warnings"); }
+  static QString notifyResetsLabel() { return QStringLiteral("When a limit resets"); }
   static QString localDataHeader() { return QStringLiteral("Local data"); }
   static QString historyNote();
   static QString indexNote();
@@ -89,6 +98,11 @@ class PreferencesPresenter : public StorePresenter {
   int usedIndex() const { return m_usedIndex; }
   // 0 shows limits as remaining, 1 as used; any other index does nothing.
   void setUsedIndex(int index);
+  // "Off", then each threshold offered as used or left, per the usage indicators.
+  QStringList notifyAtOptions() const;
+  int notifyAtIndex() const { return m_notifyAtIndex; }
+  // Stores the threshold at `index` of the options; any other index does nothing.
+  void setNotifyAtIndex(int index);
 
   bool hasCounts() const { return m_hasCounts; }
   QString counts() const { return m_counts; }
@@ -112,6 +126,9 @@ class PreferencesPresenter : public StorePresenter {
   void appearanceChanged();
   void barChanged();
   void usedChanged();
+  void notifyAtChanged();
+  // Followed by notifyAtChanged: a pop-up whose options change forgets its choice.
+  void notifyAtOptionsChanged();
   void countsChanged();
   void rebuildEnabledChanged();
   void loginItemChanged();
@@ -125,6 +142,7 @@ class PreferencesPresenter : public StorePresenter {
   int m_appearanceIndex = 0;
   int m_barIndex = 1;
   int m_usedIndex = 0;
+  int m_notifyAtIndex = 2;
   bool m_hasCounts = false;
   QString m_counts;
   bool m_rebuildEnabled = false;

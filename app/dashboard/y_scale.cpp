@@ -38,8 +38,12 @@ YScale yScale(double largest, bool cost) {
 
 std::string yLabel(double value, bool cost) {
   if (!cost) return amount(static_cast<int64_t>(value));
-  if (value < 1000) return "$" + number(value, 2);
-  return "$" + amount(static_cast<int64_t>(value));
+  // Appended to a "$" rather than "$" + text: that operator inserts at the front of the
+  // temporary, where GCC 12's optimiser warns of overlapping copies (-Wrestrict) and an
+  // overflow (-Wstringop-overflow) that cannot happen, a known false alarm of GCC 12.
+  std::string label = "$";
+  label += value < 1000 ? number(value, 2) : amount(static_cast<int64_t>(value));
+  return label;
 }
 
 }  // namespace brimwell

@@ -1,6 +1,8 @@
 // The options of a period switcher.
 #include "app/kit/period_switcher_model.h"
 
+#include "app/state/menu_period.h"
+
 namespace brimwell {
 
 PeriodSwitcherModel::PeriodSwitcherModel(QObject* parent)
@@ -44,9 +46,7 @@ QString PeriodSwitcherModel::accessibleName() const {
   return m_compact ? QStringLiteral("Menu bar period") : QStringLiteral("Usage period");
 }
 
-QString PeriodSwitcherModel::label(int days) {
-  return days == 1 ? QStringLiteral("Today") : QStringLiteral("%1 days").arg(days);
-}
+QString PeriodSwitcherModel::label(int days) { return QString::fromStdString(periodName(days)); }
 
 void PeriodSwitcherModel::choose(int days) {
   if (days != m_selection) emit chosen(days);

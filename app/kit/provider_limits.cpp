@@ -6,13 +6,17 @@
 namespace brimwell {
 
 ProviderLimits ProviderLimits::of(const Store& store, Provider provider) {
+  return of(store.snapshot() ? &*store.snapshot() : nullptr, provider, store.now());
+}
+
+ProviderLimits ProviderLimits::of(const Snapshot* snapshot, Provider provider, Instant now) {
   ProviderLimits limits;
-  if (!store.snapshot()) return limits;
-  const Plan* plan = store.snapshot()->plans.find(provider);
+  if (snapshot == nullptr) return limits;
+  const Plan* plan = snapshot->plans.find(provider);
   if (plan == nullptr) return limits;
   limits.plan = *plan;
-  limits.active = plan->active(store.now());
-  limits.age = store.now().seconds - plan->observed.seconds;
+  limits.active = plan->active(now);
+  limits.age = now.seconds - plan->observed.seconds;
   return limits;
 }
 

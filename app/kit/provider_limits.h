@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "core/index/snapshot.h"
 #include "core/model/plan.h"
 #include "core/model/provider.h"
 #include "core/model/window_limit.h"
@@ -25,6 +26,8 @@ struct ProviderLimits {
   double age = 0;                   // seconds from the plan's observation to `now`
 
   static ProviderLimits of(const Store& store, Provider provider);
+  // The same for any snapshot (none: no plan) at `now`.
+  static ProviderLimits of(const Snapshot* snapshot, Provider provider, Instant now);
 
   const WindowLimit* first() const { return active.empty() ? nullptr : &active.front(); }
   // Observed more than two hours before `now`; exactly two hours is still fresh.

@@ -5,18 +5,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include "app/state/replace.h"
 #include "app/state/store.h"
 
 namespace brimwell {
-
-// Replaces `field` with `value` and tells whether that changed it: `if (replace(m_x, x))
-// emit xChanged();`.
-template <class T>
-bool replace(T& field, T value) {
-  if (field == value) return false;
-  field = std::move(value);
-  return true;
-}
 
 // A presenter reads one Store, set from QML (`store: Store`) or from C++. Whenever one of the
 // store signals it depends on fires, it recomputes its values and notifies only what really

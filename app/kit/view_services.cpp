@@ -12,6 +12,8 @@
 namespace brimwell {
 namespace {
 
+const ViewServices* live = nullptr;  // the one made by the composition root
+
 // Inter is installed with the application: its metrics are the ones the views are laid out
 // for, on every desktop. Without it the desktop's own font serves.
 void useInterfaceFont() {
@@ -24,7 +26,9 @@ void useInterfaceFont() {
 
 }  // namespace
 
-ViewServices::ViewServices(Store& store) : m_palette(store), m_motion(nullptr) {
+ViewServices::ViewServices(Store& store, std::shared_ptr<LoginItemService> loginItem)
+    : m_palette(store), m_motion(nullptr), m_loginItem(std::move(loginItem)) {
+  live = this;
   useInterfaceFont();
   prepareIconTheme();
   Store::setQmlInstance(&store);
@@ -36,6 +40,12 @@ ViewServices::~ViewServices() {
   Store::setQmlInstance(nullptr);
   Palette::setQmlInstance(nullptr);
   Motion::setQmlInstance(nullptr);
+  live = nullptr;
+}
+
+std::shared_ptr<LoginItemService> ViewServices::loginItem() {
+  Q_ASSERT(live);
+  return live->m_loginItem;
 }
 
 void ViewServices::prepareEngine(QQmlEngine& engine) {

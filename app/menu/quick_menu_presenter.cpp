@@ -45,7 +45,7 @@ void QuickMenuPresenter::refresh() {
 
 void QuickMenuPresenter::openDashboard(bool settings) {
   if (!store()) return;
-  store()->show();
+  store()->showWindow();
   if (settings) store()->setShowPreferences(true);
 }
 

@@ -128,13 +128,36 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
+    // Drawn like the export's alert: a rounded plate with its edge, and a real "OK" button.
     Dialog {
         id: about
 
         anchors.centerIn: parent
         modal: true
+        padding: 20
         title: "About Brimwell"
-        standardButtons: Dialog.Ok
+        background: SheetBackground {}
+        header: Text {
+            leftPadding: 20
+            topPadding: 20
+            text: about.title
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: Palette.text
+            Accessible.role: Accessible.Heading
+        }
+        footer: Item {
+            implicitHeight: ok.implicitHeight + 20
+            TextButton {
+                id: ok
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                width: 72
+                text: "OK"
+                prominent: true
+                onClicked: about.accept()
+            }
+        }
         Column {
             spacing: 6
             Text {

@@ -37,4 +37,9 @@ Window {
         sequence: "Ctrl+1"
         onActivated: ShellCommands.toggleSummary()
     }
+    // "Show Brimwell" likewise: it closes the popover and shows the window.
+    Shortcut {
+        sequence: "Ctrl+0"
+        onActivated: ShellCommands.present()
+    }
 }

@@ -1,6 +1,8 @@
 // Building and wiring the desktop application.
 #include "app/shell/app_controller.h"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -8,11 +10,15 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTimer>
 
 #include "app/kit/view_services.h"
 #include "app/product.h"
 #include "app/shell/color_scheme.h"
+#include "app/shell/desktop_notifications.h"
 #include "app/shell/display_platform.h"
+#include "app/shell/limit_notifier.h"
+#include "app/shell/login_item.h"
 #include "app/shell/popover.h"
 #include "app/shell/shell_commands.h"
 #include "app/shell/status_icon.h"
@@ -25,24 +31,46 @@
 #include "app/state/store.h"
 
 namespace brimwell {
+namespace {
+
+// How long after the last refresh or closed window the heaps are trimmed.
+constexpr int kTrimDelayMs = 5000;
+// How long after the window's first frame the popover is made ready, so that the first click
+// on the item costs what later ones do without making the window's first frame wait.
+constexpr int kPreparePopoverMs = 300;
+constexpr int kPreparePopoverFallbackMs = 3000;
+
+}  // namespace
 
 AppController::AppController(QObject* parent)
     : QObject(parent),
       m_preferences(openPreferences()),
       m_store(std::make_unique<Store>(indexCacheDirectory(), *m_preferences)),
-      m_views(std::make_unique<ViewServices>(*m_store)),
+      m_views(std::make_unique<ViewServices>(*m_store, std::make_shared<LoginItem>())),
       m_commands(std::make_unique<ShellCommands>(
           *m_store, ShellCommands::Actions{[this] { present(); }, [this] { toggleSummary(); },
                                            [this] { hideWindow(); }, [this] { quit(); }})),
-      m_engine(std::make_unique<QQmlEngine>()) {
+      m_engine(std::make_unique<QQmlEngine>()),
+      m_trim(new QTimer(this)) {
   ShellCommands::setQmlInstance(m_commands.get());
   ViewServices::prepareEngine(*m_engine);
+  // Memory freed by a refresh or a closed window stays in the heaps, in pieces kept for
+  // reuse, unless it is handed back; not after every refresh (a streaming session refreshes
+  // every few seconds), but once things have been quiet for a while.
+  m_trim->setObjectName(QStringLiteral("trimTimer"));
+  m_trim->setSingleShot(true);
+  m_trim->setInterval(kTrimDelayMs);
+  connect(m_trim, &QTimer::timeout, this, [] { malloc_trim(0); });
+  connect(m_store.get(), &Store::loadingChanged, m_trim, [this] {
+    if (!m_store->loading()) m_trim->start();
+  });
 }
 
 AppController::~AppController() {
   // The views go before the objects they read. A window that is deleted while shown hides
   // itself on the way, and its signals must not reach us then: m_window is already null.
   if (m_window) disconnect(m_window.get(), nullptr, this, nullptr);
+  if (m_popover) disconnect(m_popover->window(), nullptr, this, nullptr);
   m_popover.reset();
   m_window.reset();
   m_engine.reset();
@@ -66,18 +94,31 @@ void AppController::launch() {
   if (!m_window) qFatal("%s", qPrintable(component.errorString()));
   m_window->setGeometry(initialFrame(savedFrame(*m_preferences), currentScreens()));
   connect(m_window.get(), &QWindow::visibleChanged, this, [this] {
-    if (!m_window->isVisible()) saveFrame(*m_window, *m_preferences);
+    if (m_window->isVisible()) return;
+    saveFrame(*m_window, *m_preferences);
+    letGo(*m_window);
   });
+  // Made ready once the window has drawn its first frame (or, should it draw none, a little
+  // later): compiling the quick menu and creating its window would otherwise delay that frame.
+  const auto prepare = [this] {
+    QTimer::singleShot(kPreparePopoverMs, this, [this] { popover(); });
+  };
+  connect(m_window.get(), &QQuickWindow::frameSwapped, this, prepare, Qt::SingleShotConnection);
+  QTimer::singleShot(kPreparePopoverFallbackMs, this, [this] { popover(); });
 
-  m_popover = std::make_unique<Popover>(*m_engine, windowsCanBePlaced());
-  connect(m_popover.get(), &Popover::opening, m_store.get(), &Store::refreshIfNeeded);
-
-  m_store->show = [this] { present(); };
-  m_store->updateStatus = [this] { updateUI(); };
+  connect(m_store.get(), &Store::windowRequested, this, &AppController::present);
+  connect(m_store.get(), &Store::statusRedrawNeeded, this, &AppController::updateUI);
 
   m_tray = std::make_unique<StatusItemFactory>();
   connect(m_tray.get(), &StatusItemFactory::changed, this, &AppController::attachStatusItem);
   m_tray->start();
+
+  m_notifications = std::make_unique<DesktopNotifications>();
+  connect(m_notifications.get(), &NotificationSender::summaryRequested, this,
+          &AppController::showSummary);
+  connect(m_notifications.get(), &NotificationSender::windowRequested, this,
+          &AppController::present);
+  m_limitNotifier = std::make_unique<LimitNotifier>(*m_store, *m_preferences, *m_notifications);
 
   m_events = std::make_unique<SystemEvents>();
   connect(m_events.get(), &SystemEvents::refreshNeeded, m_store.get(), &Store::refreshIfNeeded);
@@ -87,6 +128,32 @@ void AppController::launch() {
 
   present();
   m_store->start();
+}
+
+Popover& AppController::popover() {
+  if (!m_popover) {
+    m_popover = std::make_unique<Popover>(*m_engine, windowsCanBePlaced());
+    connect(m_popover.get(), &Popover::opening, m_store.get(), &Store::refreshIfNeeded);
+    QQuickWindow* window = m_popover->window();
+    connect(window, &QWindow::visibleChanged, this, [this, window] {
+      if (!window->isVisible()) letGo(*window);
+    });
+  }
+  return *m_popover;
+}
+
+// A closed window gives back its scene graph and its surface (with the software scene graph,
+// an image the size of the window; with OpenGL, the context, its buffers and shaders); the
+// next showing builds them again, in about the time a frame takes.
+void AppController::letGo(QQuickWindow& window) {
+  window.setPersistentGraphics(false);
+  window.setPersistentSceneGraph(false);
+  QTimer::singleShot(0, &window, [this, &window] {
+    if (window.isVisible()) return;
+    window.releaseResources();
+    window.destroy();
+    m_trim->start();
+  });
 }
 
 void AppController::present() {
@@ -100,8 +167,10 @@ void AppController::present() {
   if (m_store->snapshot()) m_store->refreshIfNeeded();
 }
 
-void AppController::toggleSummary() {
-  if (m_popover) m_popover->toggle();
+void AppController::toggleSummary() { popover().toggle(); }
+
+void AppController::showSummary() {
+  if (m_popover && !m_popover->isVisible()) m_popover->toggle();
 }
 
 void AppController::hideWindow() {
@@ -127,9 +196,9 @@ void AppController::attachStatusItem() {
 }
 
 void AppController::itemActivated(QPoint point) {
-  if (!m_popover) return;
-  useActivationToken(*m_popover->window());
-  m_popover->activate(point);
+  Popover& shown = popover();
+  useActivationToken(*shown.window());
+  shown.activate(point);
 }
 
 void AppController::keepActivationToken(const QString& token) { m_activationToken = token; }

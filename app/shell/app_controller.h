@@ -10,11 +10,14 @@
 class QQmlEngine;
 class QQuickWindow;
 class QSettings;
+class QTimer;
 class QWindow;
 
 namespace brimwell {
 
 class ColorScheme;
+class LimitNotifier;
+class NotificationSender;
 class Popover;
 class ShellCommands;
 class StatusItemFactory;
@@ -25,7 +28,8 @@ class ViewServices;
 // Owns the store over the user's home (index cache in the user's cache folder, preferences in
 // the configuration folder), the one QML engine, the dashboard window, the popover, the
 // status item and the platform services, and wires them: the store's callbacks redraw the
-// status item and bring the window forward; waking, time-zone changes, midnight and opening
+// status item and bring the window forward; the limit notifications go to the desktop, and
+// acting on one opens the popover or the window; waking, time-zone changes, midnight and opening
 // the popover refresh when needed; the desktop's colour scheme and reduce-motion setting
 // reach the views. The process ends only by Quit. Main thread only; needs a QApplication.
 class AppController : public QObject {
@@ -43,7 +47,10 @@ class AppController : public QObject {
   Q_INVOKABLE void present();
 
  private:
+  Popover& popover();
+  void letGo(QQuickWindow& window);
   void toggleSummary();
+  void showSummary();
   void hideWindow();
   void quit();
   void updateUI();
@@ -65,7 +72,10 @@ class AppController : public QObject {
   std::unique_ptr<ColorScheme> m_scheme;
   std::unique_ptr<SystemEvents> m_events;
   std::unique_ptr<StatusItemFactory> m_tray;
+  std::unique_ptr<NotificationSender> m_notifications;
+  std::unique_ptr<LimitNotifier> m_limitNotifier;
   QString m_activationToken;
+  QTimer* m_trim;  // gives freed heap memory back once things have been quiet for a while
 };
 
 }  // namespace brimwell

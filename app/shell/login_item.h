@@ -3,20 +3,9 @@
 
 #include <QString>
 
+#include "app/kit/login_item_service.h"
+
 namespace brimwell {
-
-enum class LoginItemStatus { enabled, notRegistered };
-
-// Registers and unregisters the application to start when the user logs in. The seam the
-// settings' switch works through; tests put in their own.
-class LoginItemService {
- public:
-  virtual ~LoginItemService() = default;
-  // Registers (true) or unregisters (false) the item; false when that failed.
-  virtual bool setEnabled(bool enabled) = 0;
-  // Whether the item is registered now.
-  virtual LoginItemStatus status() const = 0;
-};
 
 // The autostart entry $XDG_CONFIG_HOME/autostart/<productID>.desktop (XDG_CONFIG_HOME
 // defaults to ~/.config), which desktops following the XDG autostart rules start at login.

@@ -3,12 +3,16 @@
 
 namespace brimwell {
 
-std::string description(MenuPeriod period) {
-  if (period == MenuPeriod::today) return "today";
-  std::string text = "in the last ";
-  text += std::to_string(rawValue(period));
-  text += " days";
-  return text;
+std::string description(MenuPeriod period) { return description(rawValue(period)); }
+
+std::string description(int days) {
+  if (days <= 1) return "today";
+  return "in the last " + std::to_string(days) + " days";
+}
+
+std::string periodName(int days) {
+  if (days <= 1) return "Today";
+  return std::to_string(days) + " days";
 }
 
 }  // namespace brimwell

@@ -36,5 +36,10 @@ constexpr std::optional<MenuPeriod> menuPeriodFromRaw(long long value) {
 
 // "today", "in the last 7 days", "in the last 30 days".
 std::string description(MenuPeriod period);
+// The same for a period of any length in days: 1 (or less) is "today", 90 "in the last 90 days".
+std::string description(int days);
+
+// The period's name in a switcher or a heading: "Today", "7 days", "90 days".
+std::string periodName(int days);
 
 }  // namespace brimwell

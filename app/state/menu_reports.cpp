@@ -41,9 +41,13 @@ const Report& MenuReports::of(MenuPeriod period) const {
   return today;
 }
 
+const Report& MenuReports::of(int days) const {
+  if (const auto period = menuPeriodFromRaw(days)) return of(*period);
+  return quarter;
+}
+
 Report MenuReports::dashboard(int days, std::optional<Provider> provider) const {
-  const Report& chosen = days == 1 ? today : days == 7 ? week : days == 30 ? month : quarter;
-  return chosen.filtered(provider);
+  return of(days).filtered(provider);
 }
 
 }  // namespace brimwell

@@ -43,6 +43,8 @@ struct MenuReports {
 
   // The today, week or month report.
   const Report& of(MenuPeriod period) const;
+  // The report of a period in days: 1, 7 and 30 as `of`; anything else is the 90 days.
+  const Report& of(int days) const;
 
   // The report of a dashboard period (1, 7, 30; anything else is 90 days) narrowed to
   // `provider`, or for both providers when it is absent.

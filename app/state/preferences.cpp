@@ -4,6 +4,7 @@
 #include <climits>
 
 #include <QSettings>
+#include <QStringList>
 
 namespace brimwell {
 namespace {
@@ -42,8 +43,9 @@ std::optional<long long> Preferences::integer(const char* key) const {
 
 // Booleans come back as "true" or "false" texts from the file; numbers count as true when
 // not zero.
-bool Preferences::boolean(const char* key) const {
+bool Preferences::boolean(const char* key, bool absent) const {
   const QVariant value = m_settings.value(key);
+  if (!value.isValid()) return absent;
   if (value.typeId() == QMetaType::Bool) return value.toBool();
   if (isIntegral(value)) return value.toLongLong() != 0;
   if (value.typeId() == QMetaType::QString) {
@@ -95,5 +97,38 @@ void Preferences::setUsed(bool used) { m_settings.setValue("used", used); }
 bool Preferences::manual() const { return boolean("manual"); }
 
 void Preferences::setManual(bool manual) { m_settings.setValue("manual", manual); }
+
+int Preferences::notifyAt() const {
+  const auto threshold = integer("notifyAt");
+  for (int offered : kNotificationThresholds) {
+    if (threshold == offered) return offered;
+  }
+  return kDefaultNotificationThreshold;
+}
+
+void Preferences::setNotifyAt(int threshold) { m_settings.setValue("notifyAt", threshold); }
+
+bool Preferences::notifyResets() const { return boolean("notifyResets", true); }
+
+void Preferences::setNotifyResets(bool notify) { m_settings.setValue("notifyResets", notify); }
+
+std::vector<NotificationKey> Preferences::notified() const {
+  std::vector<NotificationKey> keys;
+  for (const QString& text : m_settings.value("notified").toStringList()) {
+    if (auto key = NotificationKey::parse(text.toStdString())) keys.push_back(std::move(*key));
+  }
+  return keys;
+}
+
+void Preferences::setNotified(const std::vector<NotificationKey>& keys) {
+  QStringList texts;
+  for (const NotificationKey& key : keys) texts << QString::fromStdString(key.text());
+  // An empty list reads back as one empty text from the file; no list at all is cleaner.
+  if (texts.isEmpty()) {
+    m_settings.remove("notified");
+  } else {
+    m_settings.setValue("notified", texts);
+  }
+}
 
 }  // namespace brimwell

@@ -1,9 +1,11 @@
-// The six user settings in the per-user preferences store, read with their defaults.
+// The user settings in the per-user preferences store, read with their defaults.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "app/state/appearance_mode.h"
+#include "app/state/limit_notifications.h"
 #include "app/state/menu_period.h"
 
 class QSettings;
@@ -41,9 +43,23 @@ class Preferences {
   bool manual() const;
   void setManual(bool manual);
 
+  // "notifyAt": the used share that warns, 75 or 90, or 0 for no warnings; 90 when absent or
+  // anything else.
+  int notifyAt() const;
+  void setNotifyAt(int threshold);
+
+  // "notifyResets": tell when a used-up limit window resets; true when absent.
+  bool notifyResets() const;
+  void setNotifyResets(bool notify);
+
+  // "notified": the keys of the limit notifications already decided; texts that are no key
+  // are left out.
+  std::vector<NotificationKey> notified() const;
+  void setNotified(const std::vector<NotificationKey>& keys);
+
  private:
   std::optional<long long> integer(const char* key) const;
-  bool boolean(const char* key) const;
+  bool boolean(const char* key, bool absent = false) const;
 
   QSettings& m_settings;
 };

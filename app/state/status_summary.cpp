@@ -60,7 +60,7 @@ QString providerLine(const StatusInputs& in, Provider provider) {
 
 StatusSummary statusSummary(const StatusInputs& in, const TextWidth& width) {
   StatusSummary summary;
-  const Report& report = in.reports.of(in.period);
+  const Report& report = in.reports.of(in.days);
 
   if (in.bar == 1 && in.snapshot) {
     summary.title = countTitle(report);
@@ -78,7 +78,7 @@ StatusSummary statusSummary(const StatusInputs& in, const TextWidth& width) {
 
   if (in.snapshot) {
     summary.tooltip << text(precise(report.total.tokens.total())) + QStringLiteral(" tokens ") +
-                           text(description(in.period));
+                           text(description(in.days));
   } else {
     summary.tooltip << QStringLiteral("Reading local usage…");
   }
@@ -95,7 +95,7 @@ StatusSummary statusSummary(const Store& store, const TextWidth& width) {
   return statusSummary(StatusInputs{.snapshot = store.snapshot(),
                                     .now = store.now(),
                                     .reports = store.menuReports(),
-                                    .period = store.menuPeriod(),
+                                    .days = rawValue(store.menuPeriod()),
                                     .bar = store.bar(),
                                     .used = store.used()},
                        width);

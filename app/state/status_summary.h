@@ -23,7 +23,7 @@ struct StatusInputs {
   const std::optional<Snapshot>& snapshot;  // absent before the first refresh
   Instant now;
   const MenuReports& reports;
-  MenuPeriod period;
+  int days = 1;       // the period: 1, 7 or 30 as the menu's periods, anything else 90 days
   int bar = 1;        // 0 icon only, 1 token count, 2 most-used limit; any other: icon only
   bool used = false;  // limits read as used rather than left
 };

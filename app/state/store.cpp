@@ -1,6 +1,7 @@
 // The store's state machine: creation, ticks, refreshes and their publication, selections.
 #include "app/state/store.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDir>
@@ -9,7 +10,9 @@
 
 #include "app/state/export_job.h"
 #include "app/state/refresh_job.h"
+#include "app/state/replace.h"
 #include "app/state/serial_queue.h"
+#include "app/watch/log_watch.h"
 #include "core/index/usage_index.h"
 
 namespace brimwell {
@@ -20,6 +23,15 @@ constexpr int kProgressDelayMs = 350;
 constexpr int kMinuteMs = 60'000;
 // A request to refresh "if needed" is dropped when the last refresh is this recent.
 constexpr double kFreshSeconds = 8;
+// While the logs are watched, the minute timer still refreshes this often, in case the kernel
+// never told of a change; without a watch it tries to have one again as often.
+constexpr int kSafetyMinutes = 10;
+
+// What a view shows of a snapshot, besides its date: equal, and nothing needs publishing.
+bool sameContent(const Snapshot& a, const Snapshot& b) {
+  return a.revision == b.revision && a.plans == b.plans && a.files == b.files &&
+         a.skipped == b.skipped && a.invalid == b.invalid;
+}
 
 constexpr const char* kRefreshFailure =
     "Brimwell ran out of memory while it read your logs, and shows the totals of its last "
@@ -44,6 +56,7 @@ Store::Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
       m_menuPeriod(m_preferences.menuPeriod()),
       m_appearance(m_preferences.appearance()),
       m_progressDelay(new QTimer(this)),
+      m_watch(std::make_unique<LogWatch>(homeOf(m_env), m_env.watch)),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.quillmere.index"))) {
   if (!m_env.refresh) {
     m_env.refresh = [index = m_index](bool rebuild, const UsageIndex::Progress& progress) {
@@ -59,6 +72,7 @@ Store::Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
   connect(m_progressDelay, &QTimer::timeout, this, [this] {
     if (m_loading) setShowRefreshProgress(true);
   });
+  connect(m_watch.get(), &LogWatch::changed, this, &Store::logsChanged);
 }
 
 Store::~Store() {
@@ -84,11 +98,33 @@ void Store::start() {
   m_timer->setInterval(kMinuteMs);
   // A few seconds either way do not matter; the system may group the wake-ups.
   m_timer->setTimerType(Qt::VeryCoarseTimer);
-  connect(m_timer, &QTimer::timeout, this, [this] {
-    tick();
-    if (!m_preferences.manual()) refresh(false);
-  });
+  connect(m_timer, &QTimer::timeout, this, &Store::minutePassed);
   m_timer->start();
+  if (!m_preferences.manual()) m_watch->start();
+}
+
+bool Store::watching() const { return m_watch->healthy(); }
+
+void Store::minutePassed() {
+  tick();
+  if (m_preferences.manual()) return;
+  const bool due = ++m_minutesSinceFull >= kSafetyMinutes;
+  if (due) m_minutesSinceFull = 0;
+  if (m_watch->healthy()) {
+    if (due) refresh(false);
+    return;
+  }
+  if (due) m_watch->start();
+  refresh(false);
+}
+
+void Store::logsChanged() {
+  if (m_preferences.manual()) return;
+  if (m_loading) {
+    m_changeQueued = true;  // the running refresh may have listed the files before the change
+    return;
+  }
+  refresh(false);
 }
 
 void Store::tick() {
@@ -109,6 +145,7 @@ void Store::refresh(bool rebuild) {
     m_rebuildRequested = m_rebuildRequested || rebuild;
     return;
   }
+  m_changeQueued = false;  // this refresh sees every change made so far
   setLoading(true);
   setRebuilding(rebuild);
   setProgress(0);
@@ -144,8 +181,12 @@ void Store::publish(RefreshResult result) {
     return;
   }
   m_refreshFailed = false;
+  // A refresh that found nothing new keeps the views as they are (reports that went stale are
+  // built again all the same): only the snapshot's date, which the freshness test reads,
+  // moves on.
+  const bool changed = !m_snapshot || !sameContent(*m_snapshot, result.snapshot);
   m_snapshot = std::move(result.snapshot);
-  emit snapshotChanged();
+  if (changed) emit snapshotChanged();
   setNow(result.finished);
   if (result.prepared) reloadReport(std::move(result.prepared));
   setLoading(false);
@@ -154,6 +195,8 @@ void Store::publish(RefreshResult result) {
   if (m_rebuildRequested) {
     m_rebuildRequested = false;
     refresh(true);
+  } else if (m_changeQueued) {
+    refresh(false);
   }
 }
 
@@ -193,8 +236,8 @@ void Store::reloadDashboard() {
 }
 
 void Store::setDays(int days) {
-  if (days == m_days || (days != 1 && days != 7 && days != 30 && days != 90)) return;
-  m_days = days;
+  if (days != 1 && days != 7 && days != 30 && days != 90) return;
+  if (!replace(m_days, days)) return;
   m_preferences.setRange(days);
   emit daysChanged();
   reloadDashboard();
@@ -219,8 +262,7 @@ void Store::setQmlAppearance(qml::AppearanceModeEnum::Value mode) {
 }
 
 void Store::setMenuPeriod(MenuPeriod period) {
-  if (period == m_menuPeriod) return;
-  m_menuPeriod = period;
+  if (!replace(m_menuPeriod, period)) return;
   m_preferences.setMenuPeriod(period);
   emit menuPeriodChanged();
   emit menuReportChanged();
@@ -228,14 +270,12 @@ void Store::setMenuPeriod(MenuPeriod period) {
 }
 
 void Store::setShowPreferences(bool shown) {
-  if (shown == m_showPreferences) return;
-  m_showPreferences = shown;
+  if (!replace(m_showPreferences, shown)) return;
   emit showPreferencesChanged();
 }
 
 void Store::setFilter(std::optional<Provider> provider) {
-  if (provider == m_filter) return;
-  m_filter = provider;
+  if (!replace(m_filter, provider)) return;
   emit filterChanged();
 }
 
@@ -244,21 +284,19 @@ void Store::setFailure(const QString& message) {
   // Only the export sets a message through here; a refresh sets its own (publishFailure).
   if (!message.isEmpty()) m_failureTitle = QStringLiteral("Export Failed");
   m_failure = message;
+  if (!replace(m_failure, message)) return;
   emit failureChanged();
 }
 
 void Store::setCost(bool cost) {
-  if (cost == m_cost) return;
-  m_cost = cost;
+  if (!replace(m_cost, cost)) return;
   emit costChanged();
 }
 
 void Store::setAppearance(AppearanceMode mode) {
-  if (mode == m_appearance) return;
-  m_appearance = mode;
+  if (!replace(m_appearance, mode)) return;
   m_preferences.setAppearance(mode);
   emit appearanceChanged();
-  if (applyAppearance) applyAppearance(mode);
 }
 
 void Store::setBar(int mode) {
@@ -279,54 +317,68 @@ void Store::setAuto(bool automatic) {
   if (automatic == isAuto()) return;
   m_preferences.setManual(!automatic);
   emit autoChanged();
+  if (!m_timer) return;  // not started: start() decides
+  if (automatic) {
+    m_watch->start();
+    refreshIfNeeded();  // what was written while nothing looked
+  } else {
+    m_watch->stop();
+    m_changeQueued = false;
+  }
+}
+
+void Store::setNotifyAt(int threshold) {
+  if (threshold == notifyAt() ||
+      std::ranges::find(kNotificationThresholds, threshold) == std::end(kNotificationThresholds)) {
+    return;
+  }
+  m_preferences.setNotifyAt(threshold);
+  emit notifyAtChanged();
+}
+
+void Store::setNotifyResets(bool notify) {
+  if (notify == notifyResets()) return;
+  m_preferences.setNotifyResets(notify);
+  emit notifyResetsChanged();
 }
 
 void Store::setLoading(bool loading) {
-  if (loading == m_loading) return;
-  m_loading = loading;
+  if (!replace(m_loading, loading)) return;
   emit loadingChanged();
 }
 
 void Store::setRebuilding(bool rebuilding) {
-  if (rebuilding == m_rebuilding) return;
-  m_rebuilding = rebuilding;
+  if (!replace(m_rebuilding, rebuilding)) return;
   emit rebuildingChanged();
   updateCanExport();
 }
 
 void Store::setExporting(bool exporting) {
-  if (exporting == m_exporting) return;
-  m_exporting = exporting;
+  if (!replace(m_exporting, exporting)) return;
   emit exportingChanged();
   updateCanExport();
 }
 
 void Store::setShowRefreshProgress(bool shown) {
-  if (shown == m_showRefreshProgress) return;
-  m_showRefreshProgress = shown;
+  if (!replace(m_showRefreshProgress, shown)) return;
   emit showRefreshProgressChanged();
 }
 
 void Store::setProgress(double fraction) {
-  if (fraction == m_progress) return;
-  m_progress = fraction;
+  if (!replace(m_progress, fraction)) return;
   emit progressChanged();
 }
 
 void Store::setNow(Instant now) {
-  if (now == m_now) return;
-  m_now = now;
+  if (!replace(m_now, now)) return;
   emit nowChanged();
 }
 
 void Store::updateCanExport() {
-  if (canExport() == m_canExport) return;
-  m_canExport = !m_canExport;
+  if (!replace(m_canExport, canExport())) return;
   emit canExportChanged();
 }
 
-void Store::redrawStatus() {
-  if (updateStatus) updateStatus();
-}
+void Store::redrawStatus() { emit statusRedrawNeeded(); }
 
 }  // namespace brimwell

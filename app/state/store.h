@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +30,7 @@ namespace brimwell {
 
 struct ExportJob;
 struct RefreshResult;
+class LogWatch;
 class SerialQueue;
 class UsageIndex;
 
@@ -65,6 +65,8 @@ class Store : public QObject, public QmlSingleton<Store> {
   Q_PROPERTY(int bar READ bar WRITE setBar NOTIFY barChanged)
   Q_PROPERTY(bool used READ used WRITE setUsed NOTIFY usedChanged)
   Q_PROPERTY(bool auto READ isAuto WRITE setAuto NOTIFY autoChanged)
+  Q_PROPERTY(int notifyAt READ notifyAt WRITE setNotifyAt NOTIFY notifyAtChanged)
+  Q_PROPERTY(bool notifyResets READ notifyResets WRITE setNotifyResets NOTIFY notifyResetsChanged)
   Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged)
 
  public:
@@ -74,11 +76,6 @@ class Store : public QObject, public QmlSingleton<Store> {
         StoreEnvironment environment = {}, QObject* parent = nullptr);
   // Waits for a running refresh to finish, so that its thread never outlives the store.
   ~Store() override;
-
-  // Installed by the shell; each does nothing until then.
-  std::function<void(AppearanceMode)> applyAppearance = [](AppearanceMode) {};
-  std::function<void()> show = [] {};
-  std::function<void()> updateStatus = [] {};
 
   const std::optional<Snapshot>& snapshot() const { return m_snapshot; }
   bool hasSnapshot() const { return m_snapshot.has_value(); }
@@ -106,6 +103,10 @@ class Store : public QObject, public QmlSingleton<Store> {
   int bar() const { return m_preferences.bar(); }
   bool used() const { return m_preferences.used(); }
   bool isAuto() const { return !m_preferences.manual(); }
+  // The used share that a limit notification warns at (75 or 90), 0 for none.
+  int notifyAt() const { return m_preferences.notifyAt(); }
+  // Whether a notification tells that a used-up limit window has reset.
+  bool notifyResets() const { return m_preferences.notifyResets(); }
   // A snapshot with responses in the dashboard report, and no export or rebuild running.
   bool canExport() const;
 
@@ -119,11 +120,21 @@ class Store : public QObject, public QmlSingleton<Store> {
   // Stores the status item mode and redraws the status item.
   void setBar(int mode);
   void setUsed(bool used);
-  // Stores "manual" as the opposite; starts and stops nothing by itself.
+  // Stores "manual" as the opposite. Once started, turning it off stops the watch of the
+  // logs; turning it on starts it again and refreshes if needed.
   void setAuto(bool automatic);
+  // Stores the notification threshold when it is one of those offered (0, 75, 90).
+  void setNotifyAt(int threshold);
+  void setNotifyResets(bool notify);
 
-  // The first refresh and the minute timer. Called once, after the windows exist.
+  // The first refresh, the minute timer and, unless refreshing is manual, the watch of the
+  // session logs: a change written there refreshes once its burst has settled. While the
+  // watch holds, the minute timer only ticks, and refreshes every ten minutes in case the
+  // kernel missed something; without it (no watches to be had, events lost) every minute.
+  // Called once, after the windows exist.
   Q_INVOKABLE void start();
+  // Whether the session logs are being watched now (started, automatic, watches held).
+  bool watching() const;
   // Moves `now` to the current time, rebuilds the reports if they went stale, redraws the
   // status item.
   Q_INVOKABLE void tick();
@@ -131,7 +142,9 @@ class Store : public QObject, public QmlSingleton<Store> {
   // less. For moments when the user is about to look.
   Q_INVOKABLE void refreshIfNeeded();
   // Starts a refresh on the background queue. While one runs a plain refresh is dropped
-  // and a rebuild (`rebuild`: ignore the index cache) runs once after it.
+  // and a rebuild (`rebuild`: ignore the index cache) runs once after it. A refresh whose
+  // snapshot holds what the current one does (same events, plans and counts) and whose
+  // reports still hold publishes nothing: only `loading` comes and goes.
   Q_INVOKABLE void refresh(bool rebuild = false);
   // Installs `prepared`, or reports built now from the snapshot when it is absent, and the
   // matching dashboard report.
@@ -149,12 +162,13 @@ class Store : public QObject, public QmlSingleton<Store> {
   // the dashboard's usage there as CSV on a background thread; `exporting` is set meanwhile
   // and `failure` tells of a write error. Does nothing while a request is unanswered.
   Q_INVOKABLE void exportUsage();
-  // The answer to exportLocationRequested: a local file to write, or cancelExport(). A
-  // location that is not a local file fails like an unwritable one.
+  // The answer to exportLocationRequested: a local file to write (".csv" added when the name
+  // lacks it), or cancelExport(). A location that is not a local file fails like an
+  // unwritable one.
   Q_INVOKABLE void saveExport(const QUrl& location);
   Q_INVOKABLE void cancelExport();
-  // Brings up the dashboard window (the shell's `show`).
-  Q_INVOKABLE void showWindow() { show(); }
+  // Asks the shell for the dashboard window (windowRequested).
+  Q_INVOKABLE void showWindow() { emit windowRequested(); }
 
  signals:
   void snapshotChanged();
@@ -177,7 +191,14 @@ class Store : public QObject, public QmlSingleton<Store> {
   void barChanged();
   void usedChanged();
   void autoChanged();
+  void notifyAtChanged();
+  void notifyResetsChanged();
   void canExportChanged();
+  // The shell brings up the dashboard window.
+  void windowRequested();
+  // What the status item shows may have changed (usage, its mode, the time): the shell
+  // redraws it.
+  void statusRedrawNeeded();
   // Show a save panel titled `title`, proposing `proposedName`, restricted to CSV files, and
   // answer with saveExport() or cancelExport().
   void exportLocationRequested(const QString& proposedName, const QString& title);
@@ -190,6 +211,8 @@ class Store : public QObject, public QmlSingleton<Store> {
 
   void publish(RefreshResult result);
   void publishFailure();
+  void minutePassed();
+  void logsChanged();
   void startExport(const ExportJob& job, const QString& path);
   void setLoading(bool loading);
   void setRebuilding(bool rebuilding);
@@ -227,6 +250,9 @@ class Store : public QObject, public QmlSingleton<Store> {
   QTimer* m_timer = nullptr;          // the minute timer, from start() on
   QTimer* m_progressDelay = nullptr;  // active while the progress indicator is pending
   bool m_rebuildRequested = false;
+  std::unique_ptr<LogWatch> m_watch;           // the session logs, while refreshing is automatic
+  bool m_changeQueued = false;                 // the logs changed while a refresh ran
+  int m_minutesSinceFull = 0;                  // minute ticks since the last refresh the timer ran
   std::unique_ptr<ExportJob> m_pendingExport;  // asked for a location, not answered yet
   std::unique_ptr<SerialQueue> m_queue;
 };

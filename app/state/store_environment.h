@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/watch/log_watch.h"
 #include "core/index/snapshot.h"
 #include "core/index/usage_index.h"
 #include "core/model/calendar.h"
@@ -24,6 +25,8 @@ struct StoreEnvironment {
   std::function<Calendar()> calendar = &Calendar::current;
   // Stands in for the store's UsageIndex::refresh when set.
   std::function<Snapshot(bool rebuild, const UsageIndex::Progress& progress)> refresh;
+  // How the watch of the home's session logs coalesces, and the most watches it may take.
+  LogWatch::Options watch;
 };
 
 }  // namespace brimwell

@@ -25,7 +25,7 @@ void Store::saveExport(const QUrl& location) {
     setFailure(QString::fromUtf8(kExportFailure));
     return;
   }
-  startExport(*job, location.toLocalFile());
+  startExport(*job, exportPath(location.toLocalFile()));
 }
 
 void Store::cancelExport() { m_pendingExport.reset(); }
@@ -36,11 +36,11 @@ void Store::startExport(const ExportJob& job, const QString& path) {
   setExporting(true);
   // The watcher is the store's child and reports on the main thread; if the store goes
   // first, it takes the watcher with it and the result is simply dropped.
-  auto* watcher = new QFutureWatcher<bool>(this);
+  auto* watcher = new QFutureWatcher<int>(this);
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
     watcher->deleteLater();
     setExporting(false);
-    if (!watcher->result()) setFailure(QString::fromUtf8(kExportFailure));
+    if (const int error = watcher->result(); error != 0) setFailure(exportFailure(error));
   });
   watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
                                        [job, file = path] { return job.writeTo(file); }));

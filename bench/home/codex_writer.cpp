@@ -60,6 +60,59 @@ void CodexWriter::meta(const std::string& id, size_t instructions, const std::st
   out_ += '\n';
 }
 
+void CodexWriter::fork(const std::string& id, const std::string& parentId, std::string_view copy,
+                       const Cut& cut, bool subagent, bool marked) {
+  stamp("session_meta");
+  out_ += R"({"id":")";
+  out_ += id;
+  out_ += R"(","forked_from_id":")";
+  out_ += parentId;
+  out_ += R"(","timestamp":")";
+  appendIso(out_, time_);
+  out_ += R"(","cwd":")";
+  out_ += cwd_;
+  out_ += R"(","originator":"codex_cli_rs","cli_version":"0.130.0","source":)";
+  if (subagent) {
+    out_ += R"({"subagent":{"thread_spawn":{"parent_thread_id":")";
+    out_ += parentId;
+    out_ += R"(","depth":1}}})";
+  } else {
+    out_ += R"("cli")";
+  }
+  out_ += R"(,"model_provider":"openai"}})";
+  out_ += '\n';
+  // Every copied line keeps its content; only its time is the time of the copy.
+  constexpr std::string_view kStamp = R"({"timestamp":")";
+  while (!copy.empty()) {
+    const size_t end = copy.find('\n');
+    const std::string_view line =
+        copy.substr(0, end == std::string_view::npos ? copy.size() : end + 1);
+    copy.remove_prefix(line.size());
+    const size_t rest = line.find('"', kStamp.size());
+    if (!line.starts_with(kStamp) || rest == std::string_view::npos) continue;
+    time_ = std::min(time_ + 1, latest_);
+    out_ += kStamp;
+    appendIso(out_, time_);
+    out_ += line.substr(rest);
+  }
+  if (marked) {
+    time_ = std::min(time_ + 1, latest_);
+    stamp("event_msg");
+    out_ += R"({"type":"thread_settings_applied","thread_id":")";
+    out_ += id;
+    out_ += R"(","thread_settings":{"model":")";
+    out_ += model_;
+    out_ += R"(","cwd":")";
+    out_ += cwd_;
+    out_ += "\"}}}\n";
+  }
+  total_ = {cut.input, cut.cached, cut.output, cut.reasoning};
+  first_ = false;
+  // A pause of more than a second before the fork's own first line, which is all that marks
+  // the end of the copy in a file of an older build.
+  time_ = std::min(time_ + random_.between(2000, 30000), latest_);
+}
+
 void CodexWriter::turn(size_t target) {
   tick(random_.chance(0.1) ? random_.between(2, 60) * kMinute : 0);
   if (random_.chance(0.05)) model_ = kCodexModels[random_.below(4)];
@@ -188,6 +241,7 @@ void CodexWriter::response(bool last) {
   const size_t lineFrom = out_.size();
   tokenCount(&total_, &step);
   if (random_.chance(0.05)) out_.append(out_, lineFrom, out_.size() - lineFrom);  // written twice
+  cuts_.push_back({out_.size(), total_.input, total_.cached, total_.output, total_.reasoning});
 
   if (kind != 0) {
     tick();

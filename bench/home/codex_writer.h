@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/home/home_stats.h"
 #include "bench/home/random_source.h"
@@ -37,6 +38,21 @@ class CodexWriter {
   // The opening lines: session_meta with session `id`, about `instructions` bytes of base
   // instructions and the repository of `project`, then the environment context.
   void meta(const std::string& id, size_t instructions, const std::string& project);
+  // Where the rollout may be cut for a fork: the end of a token_count record, and the running
+  // totals there.
+  struct Cut {
+    size_t bytes = 0;
+    int64_t input = 0, cached = 0, output = 0, reasoning = 0;
+  };
+  const std::vector<Cut>& cuts() const { return cuts_; }
+
+  // The opening of a fork or (`subagent`) a subagent `id` of the rollout `parentId`, as Codex
+  // writes it: its session_meta naming the parent, then `copy` (whole lines of the parent's
+  // rollout, up to `cut`) stamped anew a millisecond apart, then, when `marked`, the settings
+  // line naming the fork (current builds; older ones write none). The fork's own turns follow
+  // after a pause, their totals going on from the copy's.
+  void fork(const std::string& id, const std::string& parentId, std::string_view copy,
+            const Cut& cut, bool subagent, bool marked);
   // One user turn: context, prompt, then responses each closed by a token_count record.
   // Stops early once `out` reaches `target` bytes, always after a complete response.
   void turn(size_t target);
@@ -64,6 +80,7 @@ class CodexWriter {
   double textScale_ = 1.0;
   bool first_ = true;
   Counter total_;
+  std::vector<Cut> cuts_;
 };
 
 }  // namespace brimwell::bench

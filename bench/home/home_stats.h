@@ -9,7 +9,7 @@ namespace brimwell::bench {
 // resumed sessions and repeated token_count records count none.
 struct HomeStats {
   int64_t claudeFiles = 0, claudeBytes = 0, subagentFiles = 0, resumedFiles = 0;
-  int64_t codexFiles = 0, codexBytes = 0, archivedFiles = 0;
+  int64_t codexFiles = 0, codexBytes = 0, archivedFiles = 0, forkFiles = 0;
   int64_t images = 0, imageBytes = 0, claudeResponses = 0, codexResponses = 0;
 };
 

@@ -158,6 +158,33 @@ void HomeWriter::codexRollout(size_t index, const SessionPlan& rollout) {
   if (rollout.bytes > 0) codexCarry_ += static_cast<int64_t>(log_.size());
   ++stats_.codexFiles;
   stats_.codexBytes += static_cast<int64_t>(log_.size());
+  if (forks_) codexFork(index, p, id, writer);
+}
+
+void HomeWriter::codexFork(size_t index, const Project& project, const std::string& parentId,
+                           const CodexWriter& parent) {
+  // A source of its own, so that the rollouts are the same with forks or without.
+  RandomSource random(seed_ ^ (0xf0c4000ULL + index) * 0x9e3779b97f4a7c15ULL);
+  if (!random.chance(0.25) || parent.cuts().empty()) return;
+  const int64_t start = parent.time() + random.between(kMinute, 2 * kDay);
+  if (start + kHour > latest_) return;
+  const CodexWriter::Cut& cut = parent.cuts()[random.below(parent.cuts().size())];
+  const std::string copy = log_.substr(0, cut.bytes);
+  log_.clear();
+  const std::string id = uuid(random);
+  const bool subagent = random.chance(0.5);
+  CodexWriter writer(log_, random, pool_, stats_, project.cwd, start, latest_);
+  writer.setPace(8000);
+  writer.setTextScale(textScale_);
+  writer.fork(id, parentId, copy, cut, subagent, random.chance(0.5));
+  const size_t target = log_.size() + static_cast<size_t>(random.between(20000, 200000));
+  while (log_.size() < target) writer.turn(target);
+  const std::filesystem::path path =
+      out_ / ".codex" / "sessions" / dayFolder(start) / rolloutName(start, id);
+  writeWholeFile(path, log_, writer.time());
+  ++stats_.codexFiles;
+  ++stats_.forkFiles;
+  stats_.codexBytes += static_cast<int64_t>(log_.size());
 }
 
 void HomeWriter::statusFile() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/home/codex_writer.h"
 #include "bench/home/home_stats.h"
 #include "bench/home/project.h"
 #include "bench/home/text_pool.h"
@@ -41,8 +42,14 @@ class HomeWriter {
   // projects are not used: they run inside the session).
   void claudeSession(size_t index, const SessionPlan& session,
                      const std::vector<SessionPlan>& subagents);
+  // With `forks`, about one rollout in four gets a fork or a subagent (see codexRollout).
+  void setForks(bool forks) { forks_ = forks; }
+
   // Writes the `index`-th Codex rollout under .codex/sessions/YYYY/MM/DD, or (about 15% of
-  // them) under .codex/archived_sessions.
+  // them) under .codex/archived_sessions. With forks on, then sometimes a fork or a subagent of
+  // it, later, in a file of its own that starts with a copy of part of the rollout (half of
+  // them with the settings line that ends the copy in current builds) and adds a few turns; its
+  // copied responses are not counted, its own are. The rollouts themselves do not change.
   void codexRollout(size_t index, const SessionPlan& rollout);
   // Writes .claude.json.
   void statusFile();
@@ -51,6 +58,8 @@ class HomeWriter {
 
  private:
   static size_t byteGoal(const SessionPlan& plan, int64_t& carry);
+  void codexFork(size_t index, const Project& project, const std::string& parentId,
+                 const CodexWriter& parent);
   int64_t paceFor(const SessionPlan& plan, size_t byteGoal, int64_t start,
                   RandomSource& random) const;
 
@@ -64,6 +73,7 @@ class HomeWriter {
   std::string log_;  // the file being written, reused
   // Bytes written over (or under) the byte goals so far, taken off (or added to) the next one.
   int64_t claudeCarry_ = 0, codexCarry_ = 0;
+  bool forks_ = false;
 };
 
 }  // namespace brimwell::bench

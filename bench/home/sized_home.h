@@ -12,7 +12,9 @@ namespace brimwell::bench {
 // sessions (a quarter of their files subagent logs) and 35% Codex rollouts, about 350 KB per
 // file on average with log-normal sizes from 6 KiB to 48 MiB, started over the 120 days before
 // `now` (ms since 1970). The same arguments give the same tree, modification times included.
-HomeStats writeSizedHome(const std::filesystem::path& out, int64_t size, uint64_t seed,
-                         int64_t now);
+// With `forks`, some rollouts also get a fork or a subagent (HomeWriter::setForks), beyond
+// `size`; the other files are the same as without.
+HomeStats writeSizedHome(const std::filesystem::path& out, int64_t size, uint64_t seed, int64_t now,
+                         bool forks = false);
 
 }  // namespace brimwell::bench

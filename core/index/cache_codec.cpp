@@ -26,6 +26,7 @@ static void tag_invoke(json::value_from_tag, json::value& v, const Event& event)
 static void tag_invoke(json::value_from_tag, json::value& v, const WindowLimit& window);
 static void tag_invoke(json::value_from_tag, json::value& v, const Plan& plan);
 static void tag_invoke(json::value_from_tag, json::value& v, const CodexCounts& counts);
+static void tag_invoke(json::value_from_tag, json::value& v, const CodexLineage& lineage);
 static void tag_invoke(json::value_from_tag, json::value& v, const FileState& state);
 
 namespace {
@@ -34,6 +35,10 @@ json::string_view text(std::string_view s) { return {s.data(), s.size()}; }
 
 bool allFinite(const FileState& state) {
   if (!std::isfinite(state.modified)) return false;
+  if (state.lineage && state.lineage->lineTime &&
+      !std::isfinite(state.lineage->lineTime->seconds)) {
+    return false;
+  }
   for (const Event& event : state.events) {
     if (!std::isfinite(event.time.seconds)) return false;
   }
@@ -97,9 +102,19 @@ static void tag_invoke(json::value_from_tag, json::value& v, const CodexCounts& 
   o.emplace("total", counts.total);
 }
 
+static void tag_invoke(json::value_from_tag, json::value& v, const CodexLineage& lineage) {
+  json::object& o = v.emplace_object();
+  o.reserve(5);
+  o.emplace("copying", lineage.copying);
+  o.emplace("marked", lineage.marked);
+  if (lineage.created) o.emplace("created", *lineage.created);
+  if (lineage.historyStart) o.emplace("historyStart", *lineage.historyStart);
+  if (lineage.lineTime) o.emplace("lineTime", lineage.lineTime->seconds);
+}
+
 static void tag_invoke(json::value_from_tag, json::value& v, const FileState& state) {
   json::object& o = v.emplace_object();
-  o.reserve(11);
+  o.reserve(12);
   if (state.readerVersion) o.emplace("readerVersion", *state.readerVersion);
   o.emplace("offset", state.offset);
   o.emplace("size", state.size);
@@ -109,6 +124,7 @@ static void tag_invoke(json::value_from_tag, json::value& v, const FileState& st
   if (state.previous) o.emplace("previous", json::value_from(*state.previous, o.storage()));
   if (state.last) o.emplace("last", json::value_from(*state.last, o.storage()));
   if (state.plan) o.emplace("plan", json::value_from(*state.plan, o.storage()));
+  if (state.lineage) o.emplace("lineage", json::value_from(*state.lineage, o.storage()));
   o.emplace("events", json::value_from(state.events, o.storage()));
   o.emplace("malformed", state.malformed);
 }
@@ -174,6 +190,13 @@ class StateReader {
     }
   }
   void value(element v, Instant& out) { value(v, out.seconds); }
+  void value(element v, bool& out) {
+    if (v.type() == element_type::BOOL) {
+      out = bool(v);
+    } else {
+      failed_ = true;
+    }
+  }
   void value(element v, std::string& out) {
     if (v.type() == element_type::STRING) {
       out.assign(std::string_view(v));
@@ -234,13 +257,18 @@ class StateReader {
            required("write", counts.write), required("output", counts.output),
            required("think", counts.think), required("total", counts.total));
   }
+  void value(element v, CodexLineage& lineage) {
+    record(v, required("copying", lineage.copying), required("marked", lineage.marked),
+           optional("created", lineage.created), optional("historyStart", lineage.historyStart),
+           optional("lineTime", lineage.lineTime));
+  }
   void value(element v, FileState& state) {
     record(v, optional("readerVersion", state.readerVersion), required("offset", state.offset),
            required("size", state.size), required("modified", state.modified),
            required("session", state.session), required("currentModel", state.currentModel),
            optional("previous", state.previous), optional("last", state.last),
-           optional("plan", state.plan), required("events", state.events),
-           required("malformed", state.malformed));
+           optional("plan", state.plan), optional("lineage", state.lineage),
+           required("events", state.events), required("malformed", state.malformed));
   }
 
  private:

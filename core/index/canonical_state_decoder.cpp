@@ -49,6 +49,17 @@ class CanonicalReader {
   }
   bool peek(char c) const { return at_ != end_ && *at_ == c; }
 
+  bool boolean(bool& out) {
+    if (literal("true")) {
+      out = true;
+    } else if (literal("false")) {
+      out = false;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
   // JSON integers: -?(0|[1-9][0-9]*), not followed by a fraction or an exponent.
   bool number(uint64_t& out) {
     if (at_ == end_ || !isDigit(*at_)) return false;
@@ -223,6 +234,10 @@ bool read(CanonicalReader& in, Key<N> key, uint64_t& out) {
   return in.literal(key) && in.number(out);
 }
 template <size_t N>
+bool read(CanonicalReader& in, Key<N> key, bool& out) {
+  return in.literal(key) && in.boolean(out);
+}
+template <size_t N>
 bool read(CanonicalReader& in, Key<N> key, double& out) {
   return in.literal(key) && in.number(out);
 }
@@ -312,6 +327,18 @@ template <size_t N, class T>
 bool readOptional(CanonicalReader& in, Key<N> key, std::optional<T>& out) {
   return !in.literal(key) || read(in, out.emplace());
 }
+// The same for a plain value.
+template <size_t N, class T>
+bool readOptionalValue(CanonicalReader& in, Key<N> key, std::optional<T>& out) {
+  return !in.literal(key) || read(in, "", out.emplace());
+}
+
+bool read(CanonicalReader& in, CodexLineage& lineage) {
+  return read(in, "{\"copying\":", lineage.copying) && read(in, ",\"marked\":", lineage.marked) &&
+         readOptionalValue(in, ",\"created\":", lineage.created) &&
+         readOptionalValue(in, ",\"historyStart\":", lineage.historyStart) &&
+         readOptionalValue(in, ",\"lineTime\":", lineage.lineTime) && in.literal("}");
+}
 
 bool read(CanonicalReader& in, FileState& state) {
   state.readerVersion.reset();
@@ -325,8 +352,9 @@ bool read(CanonicalReader& in, FileState& state) {
          read(in, ",\"currentModel\":", state.currentModel) &&
          readOptional(in, ",\"previous\":", state.previous) &&
          readOptional(in, ",\"last\":", state.last) && readOptional(in, ",\"plan\":", state.plan) &&
-         in.literal(",\"events\":") && read(in, state.events) &&
-         read(in, ",\"malformed\":", state.malformed) && in.literal("}") && in.atEnd();
+         readOptional(in, ",\"lineage\":", state.lineage) && in.literal(",\"events\":") &&
+         read(in, state.events) && read(in, ",\"malformed\":", state.malformed) &&
+         in.literal("}") && in.atEnd();
 }
 
 }  // namespace

@@ -37,9 +37,13 @@ constexpr std::array<Root, 3> kRoots{{
     {".claude/projects", Provider::claude},
 }};
 
-bool isSessionLog(std::string_view name) {
-  constexpr std::string_view ext = ".jsonl";
-  return name.size() > ext.size() && name.substr(name.size() - ext.size()) == ext;
+// "*.jsonl", and for Codex also "*.jsonl.zst": newer builds compress rollouts they no longer
+// write to.
+bool isSessionLog(std::string_view name, Provider provider) {
+  const auto endsWith = [&](std::string_view ext) {
+    return name.size() > ext.size() && name.substr(name.size() - ext.size()) == ext;
+  };
+  return endsWith(".jsonl") || (provider == Provider::codex && endsWith(".jsonl.zst"));
 }
 
 std::filesystem::path resolved(const std::filesystem::path& path) {
@@ -84,7 +88,7 @@ void list(Folder& folder, std::vector<Folder*>& pending) {
       child->provider = folder.provider;
       pending.push_back(child.get());
       folder.entries.emplace_back(std::string(name), std::move(child));
-    } else if (type != DT_LNK && isSessionLog(name)) {
+    } else if (type != DT_LNK && isSessionLog(name, folder.provider)) {
       int error = 0;
       if (auto input = Input::of(fd, entry->d_name, folder.path + '/' + std::string(name),
                                  folder.provider, &error)) {

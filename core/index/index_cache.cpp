@@ -170,6 +170,8 @@ bool isDirectory(const char* path) {
 
 IndexCache::IndexCache(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
+std::string IndexCache::folderName(int version) { return "index-v" + std::to_string(version); }
+
 bool IndexCache::createDirectory() const {
   if (directory_.empty()) return false;
   try {
@@ -380,33 +382,51 @@ void IndexCache::prune(const std::unordered_set<uint64_t>& keep) const {
   ::closedir(listing);
 }
 
-void IndexCache::removeOlderFolders() const {
-  constexpr std::string_view kPrefix = "index-v";
-  const auto versionOf = [&](std::string_view name) -> std::optional<unsigned> {
-    if (!name.starts_with(kPrefix)) return std::nullopt;
-    name.remove_prefix(kPrefix.size());
-    unsigned version = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), version);
-    if (name.empty() || error != std::errc{} || end != name.data() + name.size()) {
-      return std::nullopt;
-    }
-    return version;
-  };
+}  // namespace brimwell
+
+namespace brimwell {
+namespace {
+
+// Deletes the cache files and temporary files of the folder `path`, then the folder when that
+// left it empty. A symbolic link is not followed.
+void removeCacheFolder(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return;
+  }
   try {
-    if (directory_.filename() != kIndexFolder) return;  // a folder someone else named
-    const unsigned current = *versionOf(kIndexFolder);
-    const std::filesystem::path parent = directory_.parent_path();
-    std::error_code error;
-    std::vector<std::filesystem::path> older;
-    for (auto it = std::filesystem::directory_iterator(parent, error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-      const auto version = versionOf(it->path().filename().native());
-      // Only real folders: a link is not followed and not removed.
-      if (version && *version < current && it->is_directory(error) && !it->is_symlink(error)) {
-        older.push_back(it->path());
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+      if (identityOfName(entry->d_name) || isOwnTemporaryName(entry->d_name)) {
+        names.emplace_back(entry->d_name);
       }
     }
-    for (const auto& folder : older) std::filesystem::remove_all(folder, error);
+    for (const std::string& name : names) {
+      struct stat info {};
+      if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+        ::unlinkat(fd, name.c_str(), 0);
+      }
+    }
+  } catch (...) {  // only allocation failures reach here
+  }
+  ::closedir(listing);
+  ::rmdir(path.c_str());  // fails, as it should, when anything else is left
+}
+
+}  // namespace
+
+void IndexCache::removeEarlierFormats() const {
+  try {
+    std::filesystem::path directory = directory_;
+    if (!directory.has_filename()) directory = directory.parent_path();  // a trailing separator
+    if (directory.empty() || directory.filename() != folderName()) return;
+    const std::filesystem::path parent = directory.parent_path();
+    for (int version = 1; version < kFormatVersion; ++version) {
+      removeCacheFolder(parent / folderName(version));
+    }
   } catch (...) {  // only allocation failures reach here
   }
 }

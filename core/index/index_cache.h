@@ -13,11 +13,6 @@
 
 namespace brimwell {
 
-// The application's cache folder (under its folder in the user's caches), named by the
-// version of the cache files' format: a new format moves to a new folder, and the prune
-// removes the folders of older ones.
-inline constexpr std::string_view kIndexFolder = "index-v2";
-
 // A directory holding, for each session file, its FileState in a file named by the session
 // file's identity in lower-case hexadecimal followed by ".counts": the state's JSON form
 // (cache_codec.h), then a line feed and the XXH3 64-bit digest of the JSON bytes in 16
@@ -30,6 +25,13 @@ inline constexpr std::string_view kIndexFolder = "index-v2";
 // directory.
 class IndexCache {
  public:
+  // The version of the cache's format. The application keeps the cache in a folder named after
+  // it (folderName), so that a program that writes another format never reads these files.
+  // 3: each file ends in the digest of its JSON.
+  static constexpr int kFormatVersion = 3;
+  // "index-v<version>".
+  static std::string folderName(int version = kFormatVersion);
+
   explicit IndexCache(std::filesystem::path directory);
 
   const std::filesystem::path& directory() const { return directory_; }
@@ -79,10 +81,10 @@ class IndexCache {
   // "<fileName(identity)>.<six letters or digits>.tmp", that no store holds locked. Does
   // nothing when the directory cannot be listed; a failed deletion is ignored.
   void prune(const std::unordered_set<uint64_t>& keep) const;
-  // When the directory is named kIndexFolder, removes the sibling folders of older formats
-  // ("index-v<n>", n below the current version) with everything in them; links are left.
-  // Failures are ignored.
-  void removeOlderFolders() const;
+  // When the directory is named folderName(), deletes the folders of the earlier formats beside
+  // it: their cache files and temporary files, then the folder itself when nothing else is in
+  // it. Anything else is left alone, and so is a symbolic link. Ignores every failure.
+  void removeEarlierFormats() const;
 
  private:
   enum class Publish { done, failed, unsupported };

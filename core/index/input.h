@@ -29,6 +29,9 @@ struct Input {
   static std::optional<Input> of(int directoryFd, const char* name, std::string path,
                                  Provider provider, int* error = nullptr);
 
+  // A compressed Codex rollout ("*.jsonl.zst"): written once, read whole, never appended to.
+  bool compressed() const { return url.ends_with(".jsonl.zst"); }
+
   friend bool operator==(const Input&, const Input&) = default;
 };
 

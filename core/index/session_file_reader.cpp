@@ -12,6 +12,8 @@
 #include <optional>
 #include <string_view>
 
+#include <zstd.h>
+
 #include "core/index/byte_search.h"
 #include "core/index/line_budget.h"
 #include "core/index/regular_file.h"
@@ -28,11 +30,13 @@ constexpr size_t kBufferBytes = SessionFileReader::kHeldLine + kChunk + kPadding
 // A decoder grown past this is given back after the file.
 constexpr size_t kKeepDecoder = 4 * kChunk;
 
-// What the raw filter looks for. Claude Code: both words; Codex: any of the three.
+// What the raw filter looks for. Claude Code: both words; Codex: any of the four. The settings
+// a fork applies to itself mark where its copy of the parent's history ends; listed last, it
+// shares the byte pair the filter looks for with the first two.
 constexpr std::string_view kUsage = "\"usage\"";
 constexpr std::string_view kAssistant = "\"assistant\"";
-constexpr std::array<std::string_view, 3> kCodexWords = {"\"token_count\"", "\"turn_context\"",
-                                                         "\"session_meta\""};
+constexpr std::array<std::string_view, 4> kCodexWords = {
+    "\"token_count\"", "\"turn_context\"", "\"session_meta\"", "\"thread_settings_applied\""};
 // Blocks of a long line are scanned with this many bytes of the block before: one byte short
 // of the longest word, so that a word split across two blocks lies whole in the second scan.
 constexpr size_t kOverlap = [] {
@@ -46,7 +50,7 @@ bool mayCarryUsage(Provider provider, std::string_view line) {
   if (provider == Provider::claude) {
     return containsBytes(line, kUsage) && containsBytes(line, kAssistant);
   }
-  return containsAny<3>(line, kCodexWords);
+  return containsAny<4>(line, kCodexWords);
 }
 
 // The same filter over a line seen a block at a time: the words found so far.
@@ -60,7 +64,7 @@ class BlockFilter {
       usage_ = usage_ || containsBytes(window, kUsage);
       assistant_ = assistant_ || containsBytes(window, kAssistant);
     } else {
-      codex_ = codex_ || containsAny<3>(window, kCodexWords);
+      codex_ = codex_ || containsAny<4>(window, kCodexWords);
     }
   }
   bool passes() const { return provider_ == Provider::claude ? usage_ && assistant_ : codex_; }
@@ -149,6 +153,11 @@ std::optional<FileState> SessionFileReader::read(const Input& input,
   const FileDescriptor fd = openRegularFile(input.url);
   if (!fd.valid()) return std::nullopt;
   try {
+    if (input.compressed()) {
+      std::optional<FileState> state = readCompressed(fd.get(), input);
+      release();
+      return state;
+    }
     // A file rewritten in place keeps its identity; the line feed that ended the last line
     // read is what tells it from a file that grew.
     if (previous && previous->offset > 0) {
@@ -280,6 +289,71 @@ std::optional<FileState> SessionFileReader::readLines(int fd, const Input& input
   state.size = input.size;
   state.modified = input.modified;
   return state;
+}
+
+std::optional<FileState> SessionFileReader::readCompressed(int fd, const Input& input) {
+  const std::unique_ptr<ZSTD_DStream, size_t (*)(ZSTD_DStream*)> stream(ZSTD_createDStream(),
+                                                                        ZSTD_freeDStream);
+  if (!stream) throw std::bad_alloc();
+  FileState state = freshState(input);
+  std::vector<char> in(ZSTD_DStreamInSize());
+  const size_t outChunk = ZSTD_DStreamOutSize();
+  begin_ = end_ = 0;
+  ZSTD_inBuffer source{in.data(), 0, 0};
+  int64_t filePos = 0;
+  size_t pending = 0;  // what the decoder still wants: 0 once a frame is complete
+  bool damaged = false;
+  bool outputFull = false;
+  while (!damaged) {
+    if (source.pos == source.size && !outputFull) {
+      const size_t want = static_cast<size_t>(std::min<int64_t>(input.size - filePos, in.size()));
+      if (want == 0) break;
+      const ssize_t n = preadAll(fd, in.data(), want, filePos);
+      if (n < 0) return std::nullopt;
+      if (n == 0) break;
+      filePos += n;
+      source = {in.data(), static_cast<size_t>(n), 0};
+    }
+    if (buffer_.size() < end_ + outChunk + kPadding) buffer_.resize(end_ + outChunk + kPadding);
+    ZSTD_outBuffer out{buffer_.data() + end_, outChunk, 0};
+    pending = ZSTD_decompressStream(stream.get(), &out, &source);
+    if (ZSTD_isError(pending)) {
+      damaged = true;
+      break;
+    }
+    end_ += out.pos;
+    outputFull = out.pos == out.size;
+    takeLines(input.provider, state, false);
+  }
+  takeLines(input.provider, state, true);
+  if (damaged || pending != 0) ++state.malformed;
+  state.offset = input.size;
+  state.size = input.size;
+  state.modified = input.modified;
+  return state;
+}
+
+void SessionFileReader::takeLines(Provider provider, FileState& state, bool last) {
+  EventPositions unused;  // only Claude Code files need one, and they are never compressed
+  while (begin_ < end_) {
+    const char* start = buffer_.data() + begin_;
+    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+    if (newline == nullptr && !last) break;
+    const size_t length =
+        newline != nullptr ? static_cast<size_t>(newline - start) + 1 : end_ - begin_;
+    const std::string_view line(start, length);
+    if (mayCarryUsage(provider, line)) {
+      reserveDecoder(length);
+      if (!decodeLine(provider, state, line, decoder_, unused)) ++state.malformed;
+    }
+    begin_ += length;
+  }
+  // The unfinished line moves to the front, so that the buffer grows only with the longest line.
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
 }
 
 SessionFileReader::LongLine SessionFileReader::scanLongLine(int fd, Provider provider,

@@ -44,6 +44,10 @@ class SessionFileReader {
   // to hold that byte is continued (and yields nothing new). `continued`, when given, tells
   // whether `previous` was continued.
   //
+  // A compressed rollout (Input::compressed) is never continued: it is read whole, from its
+  // first byte, with a new state. Its last line counts even without a line feed, and a frame
+  // that is cut short or damaged counts as one malformed line after the lines before it.
+  //
   // Nothing when the file cannot be opened or read, or when memory for it cannot be had (a
   // line that passes the filter is held whole); the caller then keeps its old state.
   std::optional<FileState> read(const Input& input, std::optional<FileState> previous,
@@ -53,6 +57,10 @@ class SessionFileReader {
   struct LongLine;
 
   std::optional<FileState> readLines(int fd, const Input& input, FileState state);
+  std::optional<FileState> readCompressed(int fd, const Input& input);
+  // Hands the complete lines of [begin, end) of the buffer to the reader and consumes them;
+  // with `last`, the rest too, as a line without a line feed.
+  void takeLines(Provider provider, FileState& state, bool last);
   // Makes [begin, end) of the buffer hold `count` more bytes of the file read at `filePos`;
   // returns the bytes read (0 at the end of the file) or -1 on a read error.
   ssize_t fill(int fd, int64_t filePos, size_t count);

@@ -423,8 +423,8 @@ void UsageIndex::dropVanishedAndPrune(Pass& pass) {
       !nothingToRemove) {
     cache_->prune(pass.seen);
   }
-  // Once per run: what an older version stored is of no use to this one.
-  if (!hasScanned_ && cache_) cache_->removeOlderFolders();
+  // The folder of an earlier cache format holds nothing this program can read.
+  if (pass.foldsEveryFile && cache_) cache_->removeEarlierFormats();
   hasScanned_ = true;
 }
 

@@ -63,6 +63,7 @@ bool FileState::isValid(Provider provider) const {
       if (!windowInBounds(window)) return false;
     }
   }
+  if (lineage && lineage->lineTime && !std::isfinite(lineage->lineTime->seconds)) return false;
   if (previous && !countsInBounds(*previous)) return false;
   if (last && !countsInBounds(*last)) return false;
   for (const Event& event : events) {

@@ -1,6 +1,7 @@
 // Runs the QML view tests (tests/app/qml/tst_*.qml) offscreen, against a store over a small home of
 // session logs, with every QML warning failing the test that caused it.
 #include <QtQml/qqmlextensionplugin.h>
+#include <QApplication>
 #include <QDirIterator>
 #include <QQmlEngine>
 #include <QSettings>
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "app/kit/view_services.h"
+#include "app/shell/login_item.h"
 #include "app/shell/shell_commands.h"
 #include "app/state/store.h"
 #include "core/model/iso_time.h"
@@ -42,7 +44,7 @@ class Setup : public QObject {
     const Instant now = *isoTime("2026-12-10T15:00:00Z");
     environment.clock = [now] { return now; };
     m_store = std::make_unique<Store>(m_home.cache(), *m_settings, environment);
-    m_views = std::make_unique<ViewServices>(*m_store);
+    m_views = std::make_unique<ViewServices>(*m_store, std::make_shared<LoginItem>());
     m_commands = std::make_unique<ShellCommands>(*m_store, ShellCommands::Actions{});
     ShellCommands::setQmlInstance(m_commands.get());
     m_store->refresh(false);
@@ -81,6 +83,13 @@ class Setup : public QObject {
 
 }  // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(views, Setup)
+int main(int argc, char** argv) {
+  QTEST_SET_MAIN_SOURCE_PATH
+  // The export's save panel is a widget dialog: the views run in a QApplication, as in the
+  // program (the test runner only makes a QGuiApplication when there is none).
+  QApplication application(argc, argv);
+  Setup setup;
+  return quick_test_main_with_setup(argc, argv, "views", QUICK_TEST_SOURCE_DIR, &setup);
+}
 
 #include "views_test_main.moc"

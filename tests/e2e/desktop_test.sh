@@ -9,11 +9,16 @@
 #   item registers with the watcher.
 # xembed: trayer, an XEmbed tray with no watcher; the icon docks into it, and into a tray
 #   started anew.
+# panel also runs Xfce's notification service (xfce4-notifyd): a limit record appended to the
+#   home takes a window over the warning threshold, and the notification shows.
 # In both: a click on the icon opens the popover under it; Escape, a click elsewhere and a
 # second click on the icon close it, and that second click does not open it again; Ctrl+1 from
 # the dashboard opens it and Ctrl+1 closes it; closing the dashboard (its menu's Ctrl+W, the
 # window manager's Alt+F4) leaves the process and its icon there, and a second start brings
-# the same window back and exits 0; Ctrl+Q ends the process with 0.
+# the same window back and exits 0; Ctrl+E saves an export under a name typed in the save panel;
+# Ctrl+Q ends the process with 0. With the panel: a response appended to a session of the home
+# shows in the item's tooltip within 2 s, and a limit record over the threshold brings one
+# desktop notification.
 #
 # Everything it and the application write stays in <folder>, which it empties first; the
 # screenshots land there too. Waits are generous and no speed is asserted: the timings are
@@ -265,6 +270,95 @@ close_and_bring_back() {
   echo "   back at $after"
 }
 
+# Appends a Codex limit record to the newest session log: a daily window (a kind the generated
+# home never has, so no earlier notification can be of it) $1 percent used, resetting two
+# hours from now.
+append_limit_record() {
+  local log now stamp
+  log="$(find "$HOME/.codex/sessions" -name '*.jsonl' -printf '%T@ %p\n' | sort -n | tail -n 1 |
+    cut -d' ' -f2-)"
+  [ -n "$log" ] || fail "no Codex session log in the home"
+  now="$(date -u +%s)"
+  stamp="$(date -u -d "@$now" +%Y-%m-%dT%H:%M:%S.000Z)"
+  printf '%s\n' "{\"timestamp\":\"$stamp\",\"type\":\"event_msg\",\"payload\":{\"type\":\"token_count\",\"info\":null,\"rate_limits\":{\"limit_id\":\"codex\",\"primary\":{\"used_percent\":$1,\"window_minutes\":1440,\"resets_at\":$((now + 7200))}}}}" \
+    >>"$log"
+}
+
+notification_shown() { x_query xdotool search --onlyvisible --class '^xfce4-notifyd$' >/dev/null; }
+
+# With the notification service started only now, the notifications decided so far went
+# nowhere (and are not sent again); a record that crosses the threshold and a refresh (Ctrl+R)
+# bring one notification, which the screenshot shows.
+check_limit_notification() {
+  desktop_start_notifyd
+  desktop_spawn notify-bus dbus-monitor "interface='org.freedesktop.Notifications'"
+  sleep 0.5
+  append_limit_record 93
+  focus_dashboard
+  xdotool key ctrl+r
+  desktop_wait 30 "the notification to show" notification_shown
+  grep -q 'Codex: daily limit 7% left' "$BRIMWELL_DESKTOP_SESSION/logs/notify-bus.log" ||
+    fail "no notification of the Codex window at 93%"
+  grep -q 'Resets in 2h, at ' "$BRIMWELL_DESKTOP_SESSION/logs/notify-bus.log" ||
+    grep -q 'Resets in 1h 59m, at ' "$BRIMWELL_DESKTOP_SESSION/logs/notify-bus.log" ||
+    fail "the notification does not tell when the window resets"
+  sleep 0.5
+  desktop_screenshot "notification-$kind"
+  [ "$(grep -c 'member=Notify' "$BRIMWELL_DESKTOP_SESSION/logs/notify-bus.log")" -eq 1 ] ||
+    fail "more than one notification for one window crossing the threshold"
+}
+
+# Ctrl+E from the dashboard opens the save panel with the name field taking the keys; a name
+# typed over the proposed one and Enter write the export under that name, ".csv" kept, into
+# the folder the panel opened in (Documents, else the home).
+# The window of the export's save panel, when one shows.
+save_panel() {
+  xdotool search --onlyvisible --name '^Export Usage by Day and Model$' 2>/dev/null | head -1 | grep .
+}
+export_under_typed_name() {
+  local panel folder="$HOME/Documents" file
+  [ -d "$folder" ] || folder="$HOME"
+  file="$folder/my usage #1.csv"
+  rm -f "$file"
+  focus_dashboard
+  xdotool key ctrl+e
+  desktop_wait 30 "the save panel" save_panel >/dev/null
+  panel="$(save_panel)"
+  desktop_wait 20 "the save panel to take the keyboard" active_window_is "$panel"
+  desktop_screenshot "save-panel-$kind"
+  xdotool type --delay 40 'my usage #1'
+  xdotool key Return
+  desktop_wait 30 "the export under the typed name" test -s "$file"
+  head -c 200 "$file" | grep -q 'Date,Provider,Model,' || fail "$file is not the export's CSV"
+  echo "   wrote $(wc -l <"$file") lines to $file"
+}
+
+# The count of the item's tooltip: its first line, "1,234 tokens today", as a number.
+tooltip_tokens() {
+  dbus-send --session --print-reply --dest="$(brimwell_item "$app")" /StatusNotifierItem \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem string:ToolTip \
+    2>/dev/null | grep -o '"[0-9,]* tokens today' | head -n 1 | tr -d '",' | cut -d ' ' -f 1
+}
+tooltip_shows() { [ "$(tooltip_tokens)" = "$1" ]; }
+
+# Appends one response of 1,500 tokens, written now, to the newest Claude Code session of the
+# home, as a running session does, and waits at most 2 s for the tooltip to count it.
+check_appended_response_shows() {
+  local before session stamp id
+  desktop_wait 60 "the first refresh to reach the tooltip" tooltip_tokens >/dev/null
+  before="$(tooltip_tokens)"
+  [ -n "$before" ] || fail "the tooltip has no count of today's tokens"
+  session="$(find "$HOME/.claude/projects" -name '*.jsonl' -printf '%T@ %p\n' | sort -n |
+    tail -n 1 | cut -d ' ' -f 2-)"
+  stamp="$(date -u +%Y-%m-%dT%H:%M:%S.000Z)"
+  id="e2e_$(desktop_now_us)"
+  printf '%s\n' "{\"type\":\"assistant\",\"message\":{\"id\":\"msg_$id\",\"model\":\"claude-opus-4-7\",\"content\":[{\"type\":\"text\",\"text\":\"Done.\"}],\"usage\":{\"input_tokens\":1200,\"output_tokens\":300}},\"requestId\":\"req_$id\",\"timestamp\":\"$stamp\"}" \
+    >>"$session"
+  desktop_wait 2 "the tooltip to count the appended response ($before + 1500)" \
+    tooltip_shows "$((before + 1500))" || fail "the tooltip still says $(tooltip_tokens) tokens"
+  echo "   $before → $(tooltip_tokens) tokens today"
+}
+
 # A command that fails outside a check ends the test too; say which.
 set -E
 trap 'echo "failed: line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -349,10 +443,20 @@ xdotool key ctrl+1
 wait_popover_closed "the second Ctrl+1"
 stays_closed "the second Ctrl+1"
 
+step "Ctrl+E saves the export under a name typed in the save panel"
+export_under_typed_name
+
 step "closing the window (Ctrl+W) keeps the process and its item; a second start brings it back"
 close_and_bring_back ctrl+w
 step "closing the window from the window manager (Alt+F4) does the same"
 close_and_bring_back alt+F4
+
+if [ "$kind" = panel ]; then
+  step "a response appended to a session shows in the item's tooltip within 2 s"
+  check_appended_response_shows
+  step "a window over the warning threshold shows a desktop notification"
+  check_limit_notification
+fi
 
 step "Ctrl+Q ends the process, with status 0"
 focus_dashboard

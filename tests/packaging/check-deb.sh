@@ -31,15 +31,19 @@ echo "Depends: $(field Depends)"
 required=(
   # found by dpkg-shlibdeps in the executable: without them it cannot even start
   libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6qml6 libqt6quick6
-  libqt6svg6
+  libqt6svg6 libzstd1
   # loaded by name at run time
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
-  qml6-module-qtquick-controls qml6-module-qtquick-dialogs qml6-module-qtquick-layouts
-  qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
-  qml6-module-qt-labs-folderlistmodel adwaita-icon-theme fonts-inter
+  qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-shapes
+  qml6-module-qtquick-templates qml6-module-qtquick-window adwaita-icon-theme fonts-inter
 )
 for package in "${required[@]}"; do
   grep -qxF "$package" "$work/depends" || fail "Depends lacks $package"
+done
+# The desktop's own file chooser for the export, through Qt's platform themes.
+for package in qt6-xdgdesktopportal-platformtheme qt6-gtk-platformtheme; do
+  field Recommends | tr ',' '\n' | sed -E 's/^ *//; s/[ (].*//' | grep -qxF "$package" ||
+    fail "Recommends lacks $package"
 done
 # Building needs the -dev packages, running never does.
 if grep -E -- '-dev$' "$work/depends" >&2; then fail "Depends names a development package"; fi
@@ -59,6 +63,11 @@ dpkg-deb -x "$deb" "$work/root"
 check_desktop_files "$work/root/usr/share" "$id" "$version" || fail "the desktop files are not right"
 if readelf -S "$work/root/usr/bin/brimwell" | grep -q '\.debug_info'; then
   fail "usr/bin/brimwell still carries its debugging information"
+fi
+
+# Debian's own checks of a package, where lintian is installed: no error.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" >&2 || fail "lintian reports errors"
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -33,7 +33,8 @@ if [ "${BRIMWELL_LAUNCH_ON_BUS:-}" != 1 ]; then
   xvfb=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(cat "$work/display")" BRIMWELL_LAUNCH_ON_BUS=1 WORK="$work"
+  # On Xvfb whatever the caller's platform (a test runner may have chosen offscreen).
+  export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb BRIMWELL_LAUNCH_ON_BUS=1 WORK="$work"
   dbus-run-session --config-file="$here/../support/test-session-bus.conf" -- "$0" "$@"
   exit $?
 fi

@@ -21,6 +21,9 @@ expected_installed_files() {
   for size in "${BRIMWELL_ICON_SIZES[@]}"; do
     echo "$data/icons/hicolor/${size}x${size}/apps/$id.png"
   done
+  echo "$data/man/man1/brimwell.1.gz"
+  echo "$data/doc/brimwell/copyright"
+  echo "$data/doc/brimwell/changelog.Debian.gz"
 }
 
 # The value a desktop entry's [Desktop Entry] group gives a key (the last one, as desktops

@@ -24,6 +24,8 @@ static json::result<WindowLimit> tag_invoke(json::try_value_to_tag<WindowLimit>,
 static json::result<Plan> tag_invoke(json::try_value_to_tag<Plan>, const json::value& v);
 static json::result<CodexCounts> tag_invoke(json::try_value_to_tag<CodexCounts>,
                                             const json::value& v);
+static json::result<CodexLineage> tag_invoke(json::try_value_to_tag<CodexLineage>,
+                                             const json::value& v);
 static json::result<FileState> tag_invoke(json::try_value_to_tag<FileState>, const json::value& v);
 
 namespace {
@@ -73,6 +75,13 @@ json::error_code convert(const json::value& v, double& out) {
 }
 
 json::error_code convert(const json::value& v, Instant& out) { return convert(v, out.seconds); }
+
+json::error_code convert(const json::value& v, bool& out) {
+  const bool* b = v.if_bool();
+  if (!b) return json::error::not_bool;
+  out = *b;
+  return {};
+}
 
 json::error_code convert(const json::value& v, std::string& out) {
   const json::string* s = v.if_string();
@@ -215,6 +224,18 @@ static json::result<CodexCounts> tag_invoke(json::try_value_to_tag<CodexCounts>,
   return f.finish(std::move(counts));
 }
 
+static json::result<CodexLineage> tag_invoke(json::try_value_to_tag<CodexLineage>,
+                                             const json::value& v) {
+  CodexLineage lineage;
+  Fields f(v);
+  f.required("copying", lineage.copying);
+  f.required("marked", lineage.marked);
+  f.optional("created", lineage.created);
+  f.optional("historyStart", lineage.historyStart);
+  f.optional("lineTime", lineage.lineTime);
+  return f.finish(std::move(lineage));
+}
+
 static json::result<FileState> tag_invoke(json::try_value_to_tag<FileState>, const json::value& v) {
   FileState state;
   Fields f(v);
@@ -227,6 +248,7 @@ static json::result<FileState> tag_invoke(json::try_value_to_tag<FileState>, con
   f.optional("previous", state.previous);
   f.optional("last", state.last);
   f.optional("plan", state.plan);
+  f.optional("lineage", state.lineage);
   f.required("events", state.events);
   f.required("malformed", state.malformed);
   return f.finish(std::move(state));

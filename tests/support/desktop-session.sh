@@ -44,6 +44,26 @@ desktop_missing_tools() {
     command -v "${entry%%:*}" >/dev/null 2>&1 || echo "${entry%%:*} (${entry#*:})"
   done
   if [ "$1" = panel ] && [ -z "$(desktop_xfconfd)" ]; then echo "xfconfd (xfconf)"; fi
+  if [ "$1" = panel ] && [ -z "$(desktop_notifyd)" ]; then echo "xfce4-notifyd (xfce4-notifyd)"; fi
+}
+
+# Xfce's notification service, which shows the desktop notifications; like xfconfd it is
+# started by hand, as the private bus activates nothing.
+desktop_notifyd() {
+  local candidate
+  for candidate in /usr/lib/*/xfce4/notifyd/xfce4-notifyd /usr/lib/xfce4/notifyd/xfce4-notifyd; do
+    if [ -x "$candidate" ]; then
+      echo "$candidate"
+      return
+    fi
+  done
+}
+
+# Starts the notification service and waits until it owns its name on the bus.
+desktop_start_notifyd() {
+  desktop_spawn notifyd "$(desktop_notifyd)"
+  desktop_wait 30 "the notification service on the bus" \
+    desktop_bus_has_name org.freedesktop.Notifications
 }
 
 # xfconfd, which the panel reads its configuration from; bus activation would start it, but

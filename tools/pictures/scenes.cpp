@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "app/kit/view_services.h"
+#include "app/shell/login_item.h"
 #include "app/state/export_job.h"
 #include "app/state/store.h"
 #include "core/index/usage_index.h"
@@ -70,7 +71,7 @@ struct Fixture {
     store = std::make_unique<Store>(std::nullopt, *settings, environment);
     store->setAppearance(setup.appearance);
     store->setUsed(setup.used);
-    views = std::make_unique<ViewServices>(*store);
+    views = std::make_unique<ViewServices>(*store, std::make_shared<LoginItem>());
     // A picture shows where every change ends, not a moment of its animation.
     views->motion().setReduced(true);
     engine = std::make_unique<QQmlEngine>();
@@ -89,7 +90,7 @@ struct Fixture {
 };
 
 // The settings sheet centred on a dimmed window background, with room for its shadow.
-constexpr QSize kSettingsSize(570, 646);
+constexpr QSize kSettingsSize(570, 766);
 QByteArray settingsScene() {
   return "import Brimwell\nimport QtQuick\n"
          "Rectangle {\n"

@@ -6,10 +6,12 @@
 #include <QTemporaryDir>
 
 #include "app/dashboard/preferences_presenter.h"
+#include "app/kit/login_item_toggle.h"
+#include "app/kit/view_services.h"
 #include "app/product.h"
-#include "app/shell/login_item_toggle.h"
+#include "app/shell/login_item.h"
 #include "tests/app/kit/menu_fixture.h"
-#include "tests/app/shell/scripted_login_item.h"
+#include "tests/app/kit/scripted_login_item.h"
 
 namespace brimwell {
 namespace {
@@ -173,7 +175,7 @@ TEST_F(PreferencesPresenterTest, MenuBarPickerStoresEachMode) {
   QSignalSpy appearance(&presenter, &PreferencesPresenter::appearanceChanged);
   QSignalSpy used(&presenter, &PreferencesPresenter::usedChanged);
   int redraws = 0;
-  store->updateStatus = [&] { ++redraws; };
+  QObject::connect(store.get(), &Store::statusRedrawNeeded, [&] { ++redraws; });
   for (int mode : {0, 2, 1}) {
     SCOPED_TRACE(mode);
     presenter.setBarIndex(mode);
@@ -220,9 +222,42 @@ TEST_F(PreferencesPresenterTest, UsageIndicatorsPickerStoresUsedOrRemaining) {
   EXPECT_EQ(used.count(), 2);
 }
 
+TEST_F(PreferencesPresenterTest, NotificationPickerStoresTheThresholdWordedAsTheIndicators) {
+  EXPECT_EQ(presenter.notifyAtOptions(), (QStringList{"Off", "At 25% left", "At 10% left"}));
+  EXPECT_EQ(presenter.notifyAtIndex(), 2);
+  QSignalSpy notifyAt(&presenter, &PreferencesPresenter::notifyAtChanged);
+  presenter.setNotifyAtIndex(0);
+  EXPECT_EQ(store->notifyAt(), 0);
+  EXPECT_EQ(settings->value("notifyAt").toInt(), 0);
+  presenter.setNotifyAtIndex(3);
+  EXPECT_EQ(presenter.notifyAtIndex(), 0);
+  EXPECT_EQ(notifyAt.count(), 1);
+  presenter.setNotifyAtIndex(1);
+  EXPECT_EQ(store->notifyAt(), 75);
+
+  QSignalSpy options(&presenter, &PreferencesPresenter::notifyAtOptionsChanged);
+  store->setUsed(true);
+  EXPECT_EQ(options.count(), 1);
+  EXPECT_EQ(notifyAt.count(), 3);  // the new options need the choice again
+  EXPECT_EQ(presenter.notifyAtOptions(), (QStringList{"Off", "At 75% used", "At 90% used"}));
+}
+
+TEST_F(PreferencesPresenterTest, StoredNotificationSettingsOutsideTheOptionsReadAsDefaults) {
+  usePreferences("[General]\nnotifyAt=80\nnotifyResets=false\n");
+  makeStore();
+  presenter.setStore(store.get());
+  EXPECT_EQ(store->notifyAt(), 90);
+  EXPECT_EQ(presenter.notifyAtIndex(), 2);
+  EXPECT_FALSE(store->notifyResets());
+  usePreferences("");
+  makeStore();
+  EXPECT_TRUE(store->notifyResets());
+}
+
 TEST_F(PreferencesPresenterTest, AppearancePickerStoresAndAppliesEachMode) {
   std::vector<AppearanceMode> applied;
-  store->applyAppearance = [&](AppearanceMode mode) { applied.push_back(mode); };
+  QObject::connect(store.get(), &Store::appearanceChanged,
+                   [&] { applied.push_back(store->appearance()); });
   QSignalSpy appearance(&presenter, &PreferencesPresenter::appearanceChanged);
   struct Case {
     int index;
@@ -309,6 +344,15 @@ TEST(PreferencesLoginItemTest, SwitchShowsTheOutcomeOfEachRequest) {
   }
 }
 
+TEST_F(PreferencesPresenterTest, ThePresenterQmlMakesWorksThroughTheViewServicesLoginItem) {
+  const auto registered = std::make_shared<ScriptedLoginItem>(true, LoginItemStatus::enabled);
+  const ViewServices views(*store, registered);
+  PreferencesPresenter made;
+  EXPECT_TRUE(made.openAtLogin());
+  made.requestOpenAtLogin(false);
+  EXPECT_EQ(registered->requests, std::vector<bool>{false});
+}
+
 TEST(PreferencesLoginItemTest, EveryFailureSpringsTheSwitchBackAndASuccessClearsTheMessage) {
   // The autostart folder's place is taken by a regular file until the user clears it.
   QTemporaryDir folder;
@@ -338,7 +382,8 @@ TEST(PreferencesLoginItemTest, WritesAndRemovesTheUsersAutostartEntry) {
   const ScopedEnvironment environment("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   const QString entry = config.filePath(kEntry);
   {
-    PreferencesPresenter presenter;  // the real autostart entry of this configuration
+    // The real autostart entry of this configuration, as the application hands it out.
+    PreferencesPresenter presenter(std::make_shared<LoginItem>());
     EXPECT_FALSE(presenter.openAtLogin());
     presenter.requestOpenAtLogin(true);
     EXPECT_TRUE(presenter.openAtLogin());
@@ -350,7 +395,7 @@ TEST(PreferencesLoginItemTest, WritesAndRemovesTheUsersAutostartEntry) {
         text.contains("\nExec=" + desktopExecValue(QCoreApplication::applicationFilePath()) + "\n"))
         << text.toStdString();
   }
-  PreferencesPresenter reopened;
+  PreferencesPresenter reopened(std::make_shared<LoginItem>());
   EXPECT_TRUE(reopened.openAtLogin()) << "the next opening reads the entry";
   reopened.requestOpenAtLogin(false);
   EXPECT_FALSE(reopened.openAtLogin());
@@ -367,7 +412,7 @@ TEST(PreferencesLoginItemTest, AutostartFolderThatCannotExistFailsAndKeepsTheSwi
   blocker.close();
   const ScopedEnvironment environment("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName()));
 
-  PreferencesPresenter presenter;
+  PreferencesPresenter presenter(std::make_shared<LoginItem>());
   EXPECT_FALSE(presenter.openAtLogin());
   QSignalSpy changed(&presenter, &PreferencesPresenter::loginItemChanged);
   presenter.requestOpenAtLogin(true);

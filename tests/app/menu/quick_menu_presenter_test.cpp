@@ -179,7 +179,7 @@ TEST_F(QuickMenuPresenterTest, PeriodSwitcherMapsDayCountsToMenuPeriods) {
 
 TEST_F(QuickMenuPresenterTest, FooterActionsGoThroughTheStore) {
   int shown = 0;
-  store->show = [&] { ++shown; };
+  QObject::connect(store.get(), &Store::windowRequested, [&] { ++shown; });
   presenter.openDashboard(false);
   EXPECT_EQ(shown, 1);
   EXPECT_FALSE(store->showPreferences());

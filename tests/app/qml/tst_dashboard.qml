@@ -28,6 +28,9 @@ Item {
         }
 
         function saveDialog() {
+            // Qt's own file dialog opens here, and the offscreen platform says that it cannot
+            // pass the dialog's size hints on to a window system.
+            ignoreWarning("This plugin does not support propagateSizeHints()")
             const dialog = findChild(dashboard, "saveDialog")
             verify(dialog, "the save panel")
             return dialog
@@ -70,9 +73,9 @@ Item {
             tryVerify(() => dialog.visible)
             // The answer a panel gives for a folder that is gone by the time it is written.
             Store.saveExport("file:///nonexistent-brimwell-folder/usage.csv")
-            dialog.close()
+            dialog.reject()
             tryCompare(Store, "failure",
-                       "Couldn’t save the file. Choose another folder and try again.", 10000)
+                       "The folder no longer exists. Choose another folder and try again.", 10000)
             const alert = findChild(dashboard, "exportAlert")
             tryVerify(() => alert.visible)
             alert.close()

@@ -41,11 +41,13 @@ Item {
             Store.appearance = AppearanceMode.System
             Store.bar = 1
             Store.used = false
+            Store.notifyAt = 90
+            Store.notifyResets = true
         }
 
         function test_sheet_has_its_size_and_counts() {
             compare(sheet.width, 490)
-            compare(sheet.height, 566)
+            compare(sheet.height, 686)
             verify(sheet.presenter.hasCounts)
             compare(sheet.presenter.counts, "2 files \u00B7 3 responses")
             verify(!sheet.presenter.hasLoginMessage)
@@ -93,6 +95,35 @@ Item {
             compare(popUp.displayText, "Remaining")
             Store.used = true
             compare(popUp.displayText, "Used")
+        }
+
+        function test_sheet_fits_its_content_and_scrolls_only_when_short() {
+            const form = findChild(sheet, "form")
+            verify(!form.interactive, "everything fits at the sheet's own height")
+            sheet.maximumHeight = 500
+            compare(sheet.height, 500)
+            verify(form.interactive, "in a short window the form scrolls")
+        }
+
+        function test_notification_picker_and_switch_write_the_store() {
+            const popUp = findChild(sheet, "notifyAt")
+            compare(popUp.displayText, "At 10% left")
+            mouseClick(popUp)
+            tryVerify(() => popUp.popup.opened)
+            const list = popUp.popup.contentItem
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            mouseClick(list.itemAtIndex(0))
+            tryCompare(Store, "notifyAt", 0)
+            compare(popUp.displayText, "Off")
+            Store.notifyAt = 75
+            compare(popUp.displayText, "At 25% left")
+            Store.used = true
+            compare(popUp.displayText, "At 75% used")
+
+            const toggle = findChild(sheet, "notifyResets")
+            verify(toggle.checked)
+            mouseClick(toggle)
+            tryCompare(Store, "notifyResets", false)
         }
 
         function test_escape_return_and_ok_dismiss() {

@@ -4,12 +4,18 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDBusMessage>
+#include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "app/product.h"
+#include "tests/app/shell/fake_notification_server.h"
 #include "tests/app/shell/fake_watcher.h"
 #include "tests/app/shell/test_bus.h"
 
@@ -18,6 +24,7 @@ Q_IMPORT_QML_PLUGIN(BrimwellPlugin)
 namespace brimwell {
 namespace {
 
+using testing::FakeNotificationServer;
 using testing::FakeWatcher;
 
 // The controller over the test environment's home (no session logs), with a stand-in for the
@@ -102,6 +109,66 @@ TEST_F(AppControllerBusTest, Ctrl1OpensThePopoverFromTheDashboardAndClosesItFrom
   // The popover has the keyboard now; the same keys close it.
   pressCtrl1(popover());
   EXPECT_TRUE(QTest::qWaitFor([] { return !popoverShown(); }, 5000));
+}
+
+// The controller over a home whose Claude Code status says the 5-hour window is 95% used,
+// with a notification service on the bus. The preferences are the test environment's, so the
+// keys an earlier run stored are cleared first.
+class AppControllerNotificationsBusTest : public AppControllerBusTest {
+ protected:
+  void SetUp() override {
+    if (qgetenv("BRIMWELL_TEST_BUS") != "1") GTEST_SKIP() << "needs the private test bus";
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QFile status(home.filePath(QStringLiteral(".claude.json")));
+    ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+    status.write(QStringLiteral(R"({"cachedUsageUtilization":{"fetchedAtMs":%1,"utilization":)"
+                                R"({"five_hour":{"utilization":95,"resets_at":"%2"}}}})")
+                     .arg(now.toMSecsSinceEpoch())
+                     .arg(now.addSecs(5400).toString(Qt::ISODate))
+                     .toUtf8());
+    status.close();
+    m_home = qgetenv("HOME");
+    m_cache = qgetenv("XDG_CACHE_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    openPreferences()->remove(QStringLiteral("notified"));
+    server = std::make_unique<FakeNotificationServer>(connection("notifications"));
+    ASSERT_TRUE(server->start());
+    AppControllerBusTest::SetUp();
+  }
+  void TearDown() override {
+    controller.reset();
+    server.reset();
+    qputenv("HOME", m_home);
+    qputenv("XDG_CACHE_HOME", m_cache);
+    openPreferences()->remove(QStringLiteral("notified"));
+    AppControllerBusTest::TearDown();
+  }
+
+  QTemporaryDir home;
+  std::unique_ptr<FakeNotificationServer> server;
+
+ private:
+  QByteArray m_home;
+  QByteArray m_cache;
+};
+
+TEST_F(AppControllerNotificationsBusTest, ANotificationsActionsOpenThePopoverOrTheWindow) {
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !server->calls.isEmpty(); }, 20'000))
+      << "the first refresh finds the window over the threshold";
+  EXPECT_EQ(server->calls[0].summary, "Claude Code: 5-hour limit 5% left");
+  const uint id = server->calls[0].id;
+
+  ASSERT_FALSE(popoverShown());
+  server->invoke(id, QStringLiteral("default"));
+  ASSERT_TRUE(QTest::qWaitFor(popoverShown, 5000)) << "a click on the notification";
+
+  popover()->hide();
+  dashboard()->hide();
+  server->invoke(id, QStringLiteral("open"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return dashboard()->isVisible(); }, 5000))
+      << "its Open Brimwell button";
+  EXPECT_EQ(server->calls.size(), 1);
 }
 
 TEST_F(AppControllerBusTest, EndsQuietlyWithTheWindowOpen) {

@@ -1,12 +1,13 @@
 // The "Open at login" procedure: what the switch shows and says after each outcome.
-#include "app/shell/login_item_toggle.h"
+#include "app/kit/login_item_toggle.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include "tests/app/shell/scripted_login_item.h"
+#include "app/shell/login_item.h"
+#include "tests/app/kit/scripted_login_item.h"
 
 namespace brimwell {
 namespace {

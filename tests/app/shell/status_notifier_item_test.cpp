@@ -62,7 +62,7 @@ StatusSummary summaryOfAStoreState(int bar = 1) {
   return statusSummary(StatusInputs{.snapshot = snapshot,
                                     .now = now,
                                     .reports = reports,
-                                    .period = MenuPeriod::week,
+                                    .days = 7,
                                     .bar = bar,
                                     .used = false},
                        [](const QString& text) { return text.endsWith(u'M') ? 40.0 : 30.0; });

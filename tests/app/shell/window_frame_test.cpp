@@ -54,5 +54,41 @@ TEST(DisplayPlatformTest, PrefersXWaylandWhereWindowsCanPlaceThemselves) {
   EXPECT_FALSE(preferredPlatform("", "", ":0")) << "already X11";
 }
 
+TEST(DisplayPlatformTest, AsksForTheDesktopsFileChooserThroughThePortalTheme) {
+  EXPECT_EQ(preferredPlatformTheme("", true), QByteArray("xdgdesktopportal"));
+  EXPECT_FALSE(preferredPlatformTheme("qt6ct", true)) << "the user's choice stands";
+  EXPECT_FALSE(preferredPlatformTheme("", false)) << "Qt would not find the theme";
+}
+
+TEST(DisplayPlatformTest, SoftwareSceneGraphWhereOpenGLCanOnlyBeDrawnOnTheProcessor) {
+  struct Case {
+    GraphicsHints hints;
+    bool software;
+  };
+  const Case cases[] = {
+      {{.quickBackend = "", .alwaysSoftware = "", .galliumDriver = "", .gpuDevice = true}, false},
+      {{.quickBackend = "", .alwaysSoftware = "", .galliumDriver = "", .gpuDevice = false}, true},
+      {{.quickBackend = "", .alwaysSoftware = "1", .galliumDriver = "", .gpuDevice = true}, true},
+      {{.quickBackend = "", .alwaysSoftware = "0", .galliumDriver = "", .gpuDevice = true}, false},
+      {{.quickBackend = "", .alwaysSoftware = "", .galliumDriver = "llvmpipe", .gpuDevice = true},
+       true},
+      {{.quickBackend = "", .alwaysSoftware = "", .galliumDriver = "softpipe", .gpuDevice = true},
+       true},
+      {{.quickBackend = "", .alwaysSoftware = "", .galliumDriver = "iris", .gpuDevice = true},
+       false},
+      // The environment's choice stands, either way.
+      {{.quickBackend = "rhi", .alwaysSoftware = "1", .galliumDriver = "", .gpuDevice = false},
+       false},
+      {{.quickBackend = "software", .alwaysSoftware = "", .galliumDriver = "", .gpuDevice = true},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.hints.quickBackend + '|' + c.hints.alwaysSoftware + '|' +
+                  c.hints.galliumDriver + (c.hints.gpuDevice ? "|gpu" : "|none"))
+                     .toStdString());
+    EXPECT_EQ(prefersSoftwareSceneGraph(c.hints), c.software);
+  }
+}
+
 }  // namespace
 }  // namespace brimwell

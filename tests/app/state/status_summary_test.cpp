@@ -60,7 +60,7 @@ class StatusSummaryTest : public ::testing::Test {
     return statusSummary(StatusInputs{.snapshot = snapshot,
                                       .now = kNow,
                                       .reports = reports,
-                                      .period = period,
+                                      .days = rawValue(period),
                                       .bar = bar,
                                       .used = used},
                          [this](const QString& text) { return width(text); });
@@ -210,7 +210,7 @@ TEST_F(StatusSummaryOfStoreTest, ReadsTheStoresCurrentState) {
   EXPECT_EQ(s, statusSummary(StatusInputs{.snapshot = store.snapshot(),
                                           .now = store.now(),
                                           .reports = store.menuReports(),
-                                          .period = MenuPeriod::week,
+                                          .days = 7,
                                           .bar = 1,
                                           .used = false},
                              width));

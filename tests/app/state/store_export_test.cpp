@@ -1,6 +1,7 @@
 // Exporting the dashboard's usage: the location request, the background write, failures.
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <QDir>
@@ -138,23 +139,75 @@ TEST_F(StoreExportTest, AsksForNoLocationWhenThereIsNothingToExport) {
   EXPECT_FALSE(store->exporting());
 }
 
-TEST_F(StoreExportTest, WriteErrorsLeaveTheMessage) {
-  QFile(directory.filePath("a-file")).open(QIODevice::WriteOnly);
-  const QString paths[] = {
-      directory.filePath("missing-folder/usage.csv"),
-      directory.filePath("a-file/usage.csv"),
-      directory.path(),
+// Every name a person can type in a save panel ends up as a file of that name in the folder
+// the panel showed, with ".csv" added when it is left out.
+TEST_F(StoreExportTest, SavesUnderEveryTypedName) {
+  ASSERT_TRUE(QDir(directory.path()).mkdir("sub folder"));
+  const struct {
+    QString typed;
+    QString file;  // relative to the panel's folder
+  } cases[] = {
+      {"my-usage-week", "my-usage-week.csv"},
+      {"my-usage-week.csv", "my-usage-week.csv"},
+      {"Usage.CSV", "Usage.CSV"},
+      {"usage 18.12", "usage 18.12.csv"},
+      {"März Übersicht", "März Übersicht.csv"},
+      {"usage #1 50% why?", "usage #1 50% why?.csv"},
+      {"a%20b", "a%20b.csv"},
+      {"sub folder/week", "sub folder/week.csv"},
+      {directory.filePath("sub folder/absolute.csv"), "sub folder/absolute.csv"},
   };
-  for (const QString& path : paths) {
-    SCOPED_TRACE(path.toStdString());
-    store->setFailure({});
-    answerWith(path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    // A name typed into a panel showing `directory`, or a path typed in full.
+    answerWith(QDir(directory.path()).absoluteFilePath(c.typed));
     store->exportUsage();
     waitForExport();
-    EXPECT_EQ(store->failure(),
-              "Couldn\u2019t save the file. Choose another folder and try again.");
+    EXPECT_TRUE(store->failure().isEmpty()) << store->failure().toStdString();
+    EXPECT_EQ(contents(directory.filePath(c.file)).toStdString(), expected());
+  }
+}
+
+// A write that fails says why, where the reason is one a person can act on.
+TEST_F(StoreExportTest, WriteErrorsNameTheirReason) {
+  QFile(directory.filePath("a-file")).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QDir(directory.path()).mkdir("folder.csv"));
+  const QString gone = "The folder no longer exists. Choose another folder and try again.";
+  const QString badName =
+      "That name can\u2019t be used for a file here. Choose another name and try again.";
+  const QString readOnly =
+      "This folder can\u2019t be written to. Choose another folder and try again.";
+  const struct {
+    QString path;
+    QString message;
+  } cases[] = {
+      {directory.filePath("missing-folder/usage.csv"), gone},
+      {directory.filePath("a-file/usage.csv"), gone},
+      {directory.filePath("folder.csv"), badName},
+      {directory.filePath(QString(300, 'n')), badName},
+      // Refused even to root, unlike a folder without write permission.
+      {"/sys/brimwell-export.csv", readOnly},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    store->setFailure({});
+    answerWith(c.path);
+    store->exportUsage();
+    waitForExport();
+    EXPECT_EQ(store->failure(), c.message);
     EXPECT_TRUE(store->canExport()) << "the user can try another folder";
   }
+  QStringList left = QDir(directory.path()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_TRUE(left.filter(".brimwell-export").isEmpty()) << left.join(' ').toStdString();
+}
+
+TEST(ExportFailureTest, ReasonsByError) {
+  EXPECT_EQ(exportFailure(EROFS), exportFailure(EACCES));
+  EXPECT_EQ(exportFailure(EDQUOT), exportFailure(ENOSPC));
+  EXPECT_EQ(exportFailure(ENOSPC),
+            "There isn\u2019t enough space on the disk. Free some space or choose another "
+            "folder, then try again.");
+  EXPECT_EQ(exportFailure(EIO), QString::fromUtf8(kExportFailure));
 }
 
 // Lowers the file size limit of the process for its lifetime, so that writes past it fail
@@ -197,7 +250,8 @@ TEST_F(StoreExportTest, FailedWriteKeepsTheEarlierFileWhole) {
     store->exportUsage();
     waitForExport();
   }
-  EXPECT_EQ(store->failure(), QString::fromUtf8(kExportFailure));
+  EXPECT_EQ(store->failure(), exportFailure(ENOSPC))
+      << "a file too large for the disk reads as a full disk";
   EXPECT_EQ(contents(path), "earlier export\r\n");
   QStringList left = QDir(directory.path()).entryList(QDir::Files | QDir::Hidden);
   left.removeIf([](const QString& name) { return name.startsWith("preferences-"); });

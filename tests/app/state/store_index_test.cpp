@@ -52,5 +52,25 @@ TEST(StoreIndexTest, RefreshesTheIndexOfTheHomeAndPicksUpAppendedLines) {
   EXPECT_EQ(store.snapshot()->events.size(), 2u) << "a rebuild reads the same history again";
 }
 
+TEST(StoreIndexTest, AResponseAppendedToASessionShowsWithoutBeingAskedFor) {
+  const testing::TempHome home;
+  const std::string log = ".claude/projects/brimwell/session.jsonl";
+  home.write(log, claudeLine("msg_1", "2025-03-04T14:00:00.000Z", 100, 50));
+  QTemporaryDir directory;
+  QSettings settings(directory.filePath("preferences.ini"), QSettings::IniFormat);
+  StoreEnvironment environment;
+  environment.home = home.path();
+  environment.clock = [] { return local(2025, 3, 4, 15); };
+  environment.calendar = testing::newYork;
+  Store store(home.cache(), settings, environment);
+  store.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store.snapshot().has_value(); }, 20'000));
+  ASSERT_TRUE(store.watching());
+
+  home.append(log, claudeLine("msg_2", "2025-03-04T14:30:00.000Z", 10, 5));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return store.menuReport().total.requests == 2; }, 5000));
+  EXPECT_EQ(store.menuReport().total.tokens.total(), 165);
+}
+
 }  // namespace
 }  // namespace brimwell

@@ -60,9 +60,9 @@ TEST_F(StoreTest, StartsFromStoredPreferencesIgnoringValuesOutsideTheirSets) {
 TEST_F(StoreTest, SettingsAreStoredNotifiedAndReadBackFromTheFile) {
   Store& s = makeStore();
   std::vector<AppearanceMode> applied;
+  QObject::connect(&s, &Store::appearanceChanged, [&] { applied.push_back(s.appearance()); });
   int statusRedraws = 0;
-  s.applyAppearance = [&](AppearanceMode mode) { applied.push_back(mode); };
-  s.updateStatus = [&] { ++statusRedraws; };
+  QObject::connect(&s, &Store::statusRedrawNeeded, [&] { ++statusRedraws; });
   QSignalSpy days(&s, &Store::daysChanged);
   QSignalSpy dashboard(&s, &Store::selectedReportChanged);
 
@@ -128,7 +128,7 @@ TEST_F(StoreTest, PublishesARefreshRunOnTheIndexQueue) {
   index.set({event(local(2025, 3, 4, 9)), event(local(2025, 3, 2, 9))}, 4);
   Store& s = makeStore();
   int statusRedraws = 0;
-  s.updateStatus = [&] { ++statusRedraws; };
+  QObject::connect(&s, &Store::statusRedrawNeeded, [&] { ++statusRedraws; });
   QSignalSpy loading(&s, &Store::loadingChanged);
   QSignalSpy snapshot(&s, &Store::snapshotChanged);
 
@@ -283,6 +283,7 @@ TEST_F(StoreTest, BuildsReportsOnlyForNewEventsOrWhenTheyWentStale) {
   Store& s = makeStore();
   QSignalSpy built(&s, &Store::menuReportsChanged);
   QSignalSpy published(&s, &Store::snapshotChanged);
+  std::optional<uint64_t> revision;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     index.set(step.events, step.revision);
@@ -290,7 +291,8 @@ TEST_F(StoreTest, BuildsReportsOnlyForNewEventsOrWhenTheyWentStale) {
     built.clear();
     published.clear();
     refreshAndSettle();
-    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(published.count(), revision == step.revision ? 0 : 1) << "only a new snapshot";
+    revision = step.revision;
     EXPECT_EQ(built.count(), step.built ? 1 : 0);
     EXPECT_EQ(s.now(), step.at);
     EXPECT_TRUE(s.menuReports().valid(step.at, testing::newYork()));
@@ -328,7 +330,7 @@ TEST_F(StoreTest, MinuteTimerTicksAndRefreshesUnlessManual) {
   const Instant t = local(2025, 3, 4, 15);
   Store& s = makeStore();
   int statusRedraws = 0;
-  s.updateStatus = [&] { ++statusRedraws; };
+  QObject::connect(&s, &Store::statusRedrawNeeded, [&] { ++statusRedraws; });
   s.start();
   auto* timer = s.findChild<QTimer*>("minuteTimer");
   ASSERT_TRUE(timer);

@@ -182,19 +182,23 @@ TEST_F(IndexCacheTest, StoreReplacesADirectoryUnderTheFilesName) {
 }
 
 TEST_F(IndexCacheTest, OlderFormatsFoldersAreRemovedBesideTheCurrentOne) {
-  for (const char* name : {"index-v1", "index-v0", "index-v3", "index-vx", "other"}) {
-    fs::create_directories(root_ / name / "sub");
-    writeFile(root_ / name / "sub" / "1.counts", "{}");
+  const int current = IndexCache::kFormatVersion;
+  const std::string older = IndexCache::folderName(current - 1);
+  const std::string newer = IndexCache::folderName(current + 1);
+  for (const std::string& name :
+       {IndexCache::folderName(1), older, newer, std::string("index-vx"), std::string("other")}) {
+    fs::create_directories(root_ / name);
+    writeFile(root_ / name / "1.counts", "{}");
   }
   fs::create_symlink(root_ / "other", root_ / "index-v01");  // a link is not followed
   IndexCache elsewhere(root_ / "cache");
-  elsewhere.removeOlderFolders();  // not named as the application names its folder
+  elsewhere.removeEarlierFormats();  // not named as the application names its folder
   EXPECT_EQ(entries(root_).size(), 6u);
 
-  IndexCache(root_ / std::string(kIndexFolder)).removeOlderFolders();
-  EXPECT_EQ(entries(root_), (std::set<std::string>{"index-v01", "index-v3", "index-vx", "other"}))
-      << "the current version is " << kIndexFolder;
-  EXPECT_TRUE(fs::exists(root_ / "other" / "sub" / "1.counts"));
+  IndexCache(root_ / IndexCache::folderName()).removeEarlierFormats();
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"index-v01", newer, "index-vx", "other"}))
+      << "the current version is " << current;
+  EXPECT_TRUE(fs::exists(root_ / "other" / "1.counts"));
 }
 
 // Any one byte of a stored file changed, to any other value, is found out by its digest

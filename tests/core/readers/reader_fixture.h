@@ -48,6 +48,7 @@ inline void expectSameState(const FileState& actual, const FileState& expected) 
   EXPECT_EQ(actual.previous, expected.previous);
   EXPECT_EQ(actual.last, expected.last);
   EXPECT_EQ(actual.plan, expected.plan);
+  EXPECT_EQ(actual.lineage, expected.lineage);
   EXPECT_EQ(actual.malformed, expected.malformed);
   expectSameEvents(actual.events, expected.events);
 }

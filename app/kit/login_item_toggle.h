@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "app/shell/login_item.h"
+#include "app/kit/login_item_service.h"
 
 namespace brimwell {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/shell/login_item.h"
+#include "app/kit/login_item_service.h"
 
 namespace brimwell::testing {
 

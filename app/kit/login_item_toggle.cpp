@@ -1,5 +1,5 @@
 // The "Open at login" procedure.
-#include "app/shell/login_item_toggle.h"
+#include "app/kit/login_item_toggle.h"
 
 namespace brimwell {
 

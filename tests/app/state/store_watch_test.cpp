@@ -1,0 +1,148 @@
+// The store with its watch of the session logs: what refreshes, what only ticks.
+#include <fstream>
+
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "app/state/store.h"
+#include "tests/app/state/store_fixture.h"
+
+namespace brimwell {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::event;
+using testing::local;
+
+class StoreWatchTest : public testing::StoreFixture {
+ protected:
+  StoreWatchTest() : home(homeDirectory.path().toStdString()) { append(); }
+
+  Store& makeWatchingStore(std::optional<int> watchLimit = {}) {
+    StoreEnvironment environment = index.environment([this] { return Instant{clock.load()}; });
+    environment.home = home;
+    environment.watch = {.quiet = 30ms, .longest = 150ms, .watchLimit = watchLimit};
+    store = std::make_unique<Store>(std::nullopt, *settings, std::move(environment));
+    return *store;
+  }
+
+  void append() {
+    fs::create_directories(home / ".claude/projects/app");
+    std::ofstream(home / ".claude/projects/app/session.jsonl", std::ios::app) << "{}\n";
+  }
+
+  void minute() { QMetaObject::invokeMethod(store->findChild<QTimer*>("minuteTimer"), "timeout"); }
+
+  size_t refreshesAfter(const std::function<void()>& action) {
+    const size_t before = index.calls().size();
+    action();
+    QTest::qWait(400);  // past a settled burst and its refresh
+    settle();
+    return index.calls().size() - before;
+  }
+
+  QTemporaryDir homeDirectory;
+  fs::path home;
+};
+
+TEST_F(StoreWatchTest, AWrittenLogRefreshesOnceAndTheMinuteOnlyTicksTillTheTenth) {
+  Store& s = makeWatchingStore();
+  s.start();
+  settle();
+  ASSERT_TRUE(s.watching());
+  EXPECT_EQ(refreshesAfter([&] {
+              for (int i = 0; i < 5; ++i) append();
+            }),
+            1u);
+
+  for (int m = 1; m < 10; ++m) {
+    setClock(local(2025, 3, 4, 15).advanced(60.0 * m));
+    EXPECT_EQ(refreshesAfter([&] { minute(); }), 0u) << "minute " << m;
+    EXPECT_EQ(s.now(), local(2025, 3, 4, 15).advanced(60.0 * m)) << "it still ticks";
+  }
+  EXPECT_EQ(refreshesAfter([&] { minute(); }), 1u) << "the tenth minute looks anyway";
+}
+
+TEST_F(StoreWatchTest, ChangesDuringARefreshRunExactlyOneMoreAfterIt) {
+  Store& s = makeWatchingStore();
+  s.start();
+  settle();
+  index.close();
+  s.refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return index.waiting(); }, 5000));
+  for (int burst = 0; burst < 3; ++burst) {
+    append();
+    QTest::qWait(200);  // each its own burst
+  }
+  index.open();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return index.calls().size() == 3; }, 5000));
+  QTest::qWait(300);
+  settle();
+  EXPECT_EQ(index.calls().size(), 3u) << "the first load, the held refresh and one after it";
+}
+
+TEST_F(StoreWatchTest, AutomaticRefreshOffStopsTheWatchAndOnStartsIt) {
+  Store& s = makeWatchingStore();
+  s.start();
+  settle();
+  s.setAuto(false);
+  EXPECT_FALSE(s.watching());
+  EXPECT_EQ(refreshesAfter([&] { append(); }), 0u);
+  EXPECT_EQ(refreshesAfter([&] { minute(); }), 0u);
+
+  s.setAuto(true);
+  EXPECT_TRUE(s.watching());
+  EXPECT_EQ(refreshesAfter([&] { append(); }), 1u);
+}
+
+TEST_F(StoreWatchTest, ManualFromTheStartNeverWatches) {
+  usePreferences("[General]\nmanual=true\n");
+  Store& s = makeWatchingStore();
+  s.start();
+  settle();
+  EXPECT_FALSE(s.watching());
+  EXPECT_EQ(refreshesAfter([&] { append(); }), 0u);
+}
+
+TEST_F(StoreWatchTest, WithoutWatchesToBeHadEveryMinuteRefreshes) {
+  Store& s = makeWatchingStore(2);  // fewer than the home's folders
+  s.start();
+  settle();
+  EXPECT_FALSE(s.watching());
+  EXPECT_EQ(refreshesAfter([&] { append(); }), 0u);
+  for (int m = 1; m <= 3; ++m) EXPECT_EQ(refreshesAfter([&] { minute(); }), 1u) << m;
+}
+
+TEST_F(StoreWatchTest, ARefreshThatFoundNothingNewPublishesNothing) {
+  index.set({event(local(2025, 3, 4, 9))}, 1);
+  Store& s = makeWatchingStore();
+  s.start();
+  settle();
+  QSignalSpy published(&s, &Store::snapshotChanged);
+  QSignalSpy built(&s, &Store::menuReportsChanged);
+  QSignalSpy dashboard(&s, &Store::selectedReportChanged);
+  int redraws = 0;
+  QObject::connect(&s, &Store::statusRedrawNeeded, [&] { ++redraws; });
+
+  setClock(local(2025, 3, 4, 15).advanced(30));
+  EXPECT_EQ(refreshesAfter([&] { append(); }), 1u);
+  EXPECT_EQ(published.count(), 0);
+  EXPECT_EQ(built.count(), 0);
+  EXPECT_EQ(dashboard.count(), 0);
+  EXPECT_EQ(s.snapshot()->date, local(2025, 3, 4, 15).advanced(30)) << "fresh all the same";
+
+  index.adjust([](Snapshot& snapshot) { snapshot.invalid = 1; });
+  EXPECT_EQ(refreshesAfter([&] { append(); }), 1u);
+  EXPECT_EQ(published.count(), 1) << "a count the views show changed";
+  EXPECT_EQ(built.count(), 0);
+
+  index.set({event(local(2025, 3, 4, 9)), event(local(2025, 3, 4, 10))}, 2);
+  EXPECT_EQ(refreshesAfter([&] { append(); }), 1u);
+  EXPECT_EQ(published.count(), 2);
+  EXPECT_EQ(built.count(), 1);
+  EXPECT_EQ(s.menuReport().total.requests, 2);
+}
+
+}  // namespace
+}  // namespace brimwell
