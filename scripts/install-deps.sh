@@ -19,7 +19,11 @@ packages=(
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest
   # interface tests and pictures; the desktop end-to-end test's window manager and panels
   xvfb xauth trayer xdotool imagemagick dbus-daemon dbus-bin libgl1-mesa-dri libegl-mesa0
-  x11-utils openbox xfce4-panel xfconf tzdata fonts-inter
+  x11-utils openbox xfce4-panel xfconf tzdata fonts-inter python3-pil
+  # the Wayland desktops of the end-to-end test: GNOME Shell with its AppIndicator extension,
+  # sway with waybar; Xwayland, input and screenshots for each
+  gnome-shell gnome-shell-extension-appindicator gnome-screenshot gjs xwayland
+  sway waybar grim wtype
   # installation and package checks (dpkg-shlibdeps comes with dpkg-dev)
   desktop-file-utils appstream dpkg-dev binutils
 )

@@ -2,14 +2,16 @@
 # session. Every function fails when there is nothing to find, so it can be waited for.
 
 # brimwell_window <pid> dashboard|popover: the id of that process's mapped dashboard window (a
-# normal window) or popover (a frameless utility window). The XEmbed tray icon is a window of
-# the process too, but of neither kind.
+# normal window) or popover (a frameless utility or popup-menu window: the kind a window
+# manager leaves where it is put). The XEmbed tray icon is a window of the process too, but of
+# neither kind.
 brimwell_window() {
   local pid="$1" kind="$2" id types
   for id in $(x_query xdotool search --onlyvisible --pid "$pid" || true); do
     types="$(desktop_property "$id" _NET_WM_WINDOW_TYPE)" || continue
     case "$kind:$types" in
-      popover:*_NET_WM_WINDOW_TYPE_UTILITY*) ;;
+      popover:*_NET_WM_WINDOW_TYPE_UTILITY* | popover:*_NET_WM_WINDOW_TYPE_POPUP_MENU*) ;;
+      popover:*_NET_WM_WINDOW_TYPE_DROPDOWN_MENU*) ;;
       dashboard:*"= _NET_WM_WINDOW_TYPE_NORMAL") ;;
       *) continue ;;
     esac
@@ -22,11 +24,21 @@ brimwell_window() {
 brimwell_popover_closed() { ! brimwell_window "$1" popover >/dev/null; }
 
 # brimwell_item <pid>: the bus name under which that process's StatusNotifierItem is
-# registered with the panel's watcher.
+# registered with the panel's watcher. Watchers list items by the name the item gave (the
+# Xfce panel, waybar) or by its connection's unique name (GNOME's extension), so the owner of
+# each name is asked for its process.
 brimwell_item() {
-  local entry
-  entry="$(desktop_registered_items | grep -m 1 "^org\.kde\.StatusNotifierItem-$1-")" || return 1
-  echo "${entry%%/*}"
+  local entry name
+  for entry in $(desktop_registered_items); do
+    name="${entry%%/*}"
+    if dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus \
+      /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" \
+      2>/dev/null | grep -q "uint32 $1\$"; then
+      echo "$name"
+      return 0
+    fi
+  done
+  return 1
 }
 
 # brimwell_tray_icon <pid>: the id of that process's icon embedded in the XEmbed tray.
