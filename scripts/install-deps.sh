@@ -23,7 +23,7 @@ packages=(
   # the Wayland desktops of the end-to-end test: GNOME Shell with its AppIndicator extension,
   # sway with waybar; Xwayland, input and screenshots for each
   gnome-shell gnome-shell-extension-appindicator gnome-screenshot gjs xwayland
-  sway waybar grim wtype
+  sway waybar grim wayvnc
   # installation and package checks (dpkg-shlibdeps comes with dpkg-dev)
   desktop-file-utils appstream dpkg-dev binutils
 )

@@ -119,6 +119,7 @@ check_popover_placement() {
     [ "$x" -eq 0 ] || [ $((x + w)) -eq "$width" ] ||
       fail "the popover is neither centred under the icon nor against a screen edge"
   fi
+  check_popover_hints
   desktop_wait 20 "the popover to take the keyboard" active_window_is "$popover"
 }
 

@@ -79,6 +79,7 @@ check_popover_placement() {
     fail "the popover (x ${x}..$((x + w))) is not under the click (x $icon_x)"
   [ "$x" -ge 0 ] && [ $((x + w)) -le "$desktop_width" ] && [ $((y + h)) -le "$desktop_height" ] ||
     fail "the popover leaves the screen"
+  check_popover_hints
   desktop_wait 20 "the popover to take the keyboard" active_window_is "$popover"
 }
 
@@ -124,8 +125,10 @@ case "$kind" in
 esac
 echo "desktop $kind: Wayland $WAYLAND_DISPLAY, Xwayland $DISPLAY, folder $BRIMWELL_DESKTOP_SESSION"
 desktop_spawn bus dbus-monitor "interface='org.kde.StatusNotifierItem'" \
-  "interface='com.canonical.dbusmenu'"
+  "interface='org.kde.StatusNotifierWatcher'" "interface='com.canonical.dbusmenu'"
 panel_bottom="$(desktop_panel_bottom)"
+[[ "$panel_bottom" =~ ^[1-9][0-9]*$ ]] || fail "no panel along the top of the screen: '$panel_bottom'"
+echo "   the panel ends at y $panel_bottom"
 sleep 1
 desktop_screenshot "panel-$kind-empty"
 

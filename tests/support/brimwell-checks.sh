@@ -33,6 +33,7 @@ desktop_write_home() {
 desktop_on_failure() {
   desktop_screenshot failure || true
   echo "screen at the failure: $BRIMWELL_DESKTOP_SESSION/failure.png" >&2
+  echo "items on the watcher: $(desktop_registered_items | tr '\n' ' ')" >&2
   local log
   for log in "$BRIMWELL_DESKTOP_SESSION"/logs/brimwell*.log; do
     [ -s "$log" ] && { echo "== $log" >&2; tail -n 40 "$log" >&2; }
@@ -62,6 +63,21 @@ stays_closed() {
   brimwell_popover_closed "$app" || fail "the popover opened again after $1"
 }
 
+# The open popover keeps out of taskbars and pagers (a window the window manager does not
+# manage is in none), and names no hidden window as its parent (a window manager warns about
+# such a parent and may place the popover by it).
+check_popover_hints() {
+  local state parent
+  if ! xwininfo -id "$popover" | grep -q 'Override Redirect State: yes'; then
+    state="$(desktop_property "$popover" _NET_WM_STATE)"
+    [[ "$state" == *_NET_WM_STATE_SKIP_TASKBAR* && "$state" == *_NET_WM_STATE_SKIP_PAGER* ]] ||
+      fail "the popover does not keep out of taskbars and pagers: $state"
+  fi
+  parent="$(desktop_property "$popover" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)"
+  [ -z "$parent" ] || desktop_is_mapped "$parent" ||
+    fail "the popover names a hidden window ($parent) as its parent"
+}
+
 active_window_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 # check_icon_contrast <before> <after> <top> <bottom> <icon size> [<left> <right>]: finds the
@@ -69,14 +85,14 @@ active_window_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # screen, and checks that its dots stand out from the panel: a WCAG contrast of at least 3:1.
 # The icon's box in $icon_box ("x y width height"), its centre in $icon_x $icon_y.
 check_icon_contrast() {
-  local shots="$BRIMWELL_DESKTOP_SESSION" measured x y w h ratio
+  local shots="$BRIMWELL_DESKTOP_SESSION" measured x y w h ratio panel
   measured="$(/usr/bin/python3 "$desktop_support/icon-contrast.py" "$shots/$1.png" \
     "$shots/$2.png" "${@:3}")" || fail "no icon found on the panel in $2.png"
-  read -r x y w h ratio <<<"$measured"
+  read -r x y w h ratio panel <<<"$measured"
   icon_box="$x $y $w $h"
   icon_x=$((x + w / 2))
   icon_y=$((y + h / 2))
-  echo "   icon at ${x},${y} ${w}x${h}; contrast with the panel ${ratio}:1"
+  echo "   icon at ${x},${y} ${w}x${h}; contrast with the panel ($panel) ${ratio}:1"
   awk -v r="$ratio" 'BEGIN { exit !(r >= 3) }' ||
     fail "the icon's contrast with the panel is ${ratio}:1, below 3:1 ($2.png)"
 }

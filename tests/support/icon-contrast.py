@@ -7,16 +7,19 @@
 <top>..<bottom> (the panel) and, when given, of columns <left>..<right> is searched, so that a
 clock ticking elsewhere on the panel is not taken for the item. The item is what changed
 between the two; its icon is the leftmost <icon size> columns of it (hosts that draw a label
-draw it to the right of the icon). The icon's dots are the changed pixels in that square; the
-panel around them is the unchanged pixels of the square and a 4 px ring around it.
+draw it to the right of the icon). The panel around the icon is the colour most pixels of that
+square and of a 4 px ring around it have (a host may give its tray a background of its own);
+the icon's dots are the changed pixels of any other colour in the square.
 
-Prints one line, "x y width height contrast", the icon's box in screen pixels and the WCAG
+Prints one line, "x y width height contrast #panel", the icon's box in screen pixels, the WCAG
 contrast ratio (1 to 21) between the panel and the icon's most distinct dot pixels (the tenth
-of them that stand out most from the panel: on a dark panel, the brightest). Exits 1 when
+of them that stand out most from the panel: on a dark panel, the brightest), and the panel's colour
+there. Exits 1 when
 nothing changed in the band.
 """
 
 import sys
+from collections import Counter
 
 from PIL import Image, ImageChops
 
@@ -64,21 +67,25 @@ def main(argv):
     column = diff.crop((x0, top, x0 + size, bottom)).getbbox()
     y0, y1 = top + column[1], top + column[3]
     x1 = x0 + column[2]
+    # The panel behind the icon is the colour most of the square and a 4 px ring around it
+    # show (a host may give its tray a background of its own); the dots are the changed
+    # pixels of another colour.
     pixels = after.load()
     changed = diff.load()
-    dots, panel = [], []
+    around = Counter()
+    dots = []
     for y in range(max(0, y0 - 4), min(after.height, y1 + 4)):
         for x in range(max(0, x0 - 4), min(after.width, x1 + 4)):
-            inside = x0 <= x < x1 and y0 <= y < y1
-            if inside and changed[x, y]:
+            around[pixels[x, y]] += 1
+            if x0 <= x < x1 and y0 <= y < y1 and changed[x, y]:
                 dots.append(pixels[x, y])
-            elif not changed[x, y]:
-                panel.append(luminance(pixels[x, y]))
-    background = median(panel)
-    ratios = sorted((contrast(luminance(p), background) for p in dots), reverse=True)
+    panel = around.most_common(1)[0][0]
+    background = luminance(panel)
+    ratios = sorted((contrast(luminance(p), background) for p in dots if p != panel),
+                    reverse=True) or [1.0]
     distinct = ratios[: max(1, len(ratios) // 10)]
     figure = sum(distinct) / len(distinct)
-    print(x0, y0, x1 - x0, y1 - y0, f"{figure:.2f}")
+    print(x0, y0, x1 - x0, y1 - y0, f"{figure:.2f}", "#%02x%02x%02x" % panel)
     return 0
 
 

@@ -8,8 +8,8 @@
 #          through mutter's remote desktop API (gnome-input.js), screenshots with
 #          gnome-screenshot.
 #   sway   sway (wlroots' headless backend, pixman renderer) with waybar's tray module as
-#          watcher and host. Input through sway's own seat commands and wtype (a virtual
-#          keyboard), screenshots with grim.
+#          watcher and host. Input through wayvnc on a local socket (vnc-input.py), screenshots with
+#          grim.
 #
 # Both start Xwayland, which insists on /tmp/.X11-unix, and sway refuses to run as root. Run
 # as root (as CI is), the session therefore gets a /tmp of its own (the folder's tmp, mounted
@@ -27,7 +27,7 @@ desktop_wayland_tools() {
       echo "gnome-shell:gnome-shell gnome-screenshot:gnome-screenshot gjs:gjs"
       echo "gsettings:libglib2.0-bin"
       ;;
-    sway) echo "sway:sway swaymsg:sway waybar:waybar grim:grim wtype:wtype" ;;
+    sway) echo "sway:sway swaymsg:sway waybar:waybar grim:grim wayvnc:wayvnc" ;;
   esac
 }
 
@@ -123,8 +123,7 @@ desktop_start_gnome() {
     desktop_bus_has_name org.gnome.Mutter.RemoteDesktop
   desktop_wait 60 "the AppIndicator extension's watcher" \
     desktop_bus_has_name org.kde.StatusNotifierWatcher
-  coproc desktop_gnome_input { exec gjs "$desktop_support/gnome-input.js" 2>>"$BRIMWELL_DESKTOP_SESSION/logs/input.log"; }
-  desktop_pids+=("$desktop_gnome_input_PID")
+  desktop_start_input gjs "$desktop_support/gnome-input.js"
   # The shell starts in the overview; Escape leaves it for the desktop.
   desktop_wait 20 "the overview to open at start" desktop_gnome_overview true
   desktop_key Escape
@@ -138,12 +137,19 @@ desktop_gnome_overview() {
     2>/dev/null | grep -q "boolean $1"
 }
 
+# desktop_start_input <command...>: starts the input driver (gnome-input.js, vnc-input.py),
+# which reads commands and answers each.
+desktop_start_input() {
+  coproc desktop_input_driver { exec "$@" 2>>"$BRIMWELL_DESKTOP_SESSION/logs/input.log"; }
+  desktop_pids+=("$desktop_input_driver_PID")
+}
+
 # One command to the input driver, and its answer.
-desktop_gnome_input() {
-  local reply
-  echo "$*" >&"${desktop_gnome_input[1]}"
-  read -r reply <&"${desktop_gnome_input[0]}"
-  [ "$reply" = ok ] || { echo "input driver: $reply" >&2; return 1; }
+desktop_input() {
+  local reply=""
+  echo "$*" >&"${desktop_input_driver[1]}"
+  read -r reply <&"${desktop_input_driver[0]}" || true
+  [ "$reply" = ok ] || { echo "input driver: '$reply' to $*" >&2; return 1; }
 }
 
 # The X keysyms of the keys the tests press, in hex.
@@ -187,9 +193,19 @@ CONFIG
   desktop_wait 30 "sway's Wayland socket" desktop_find_wayland_socket
   desktop_wait 30 "sway's command socket" desktop_find_sway_socket
   desktop_wait 30 "sway to answer" swaymsg -t get_version >/dev/null
+  # On a socket in the folder rather than a TCP port: nothing else can reach it.
+  local socket="$BRIMWELL_DESKTOP_SESSION/tmp/vnc"
+  desktop_spawn wayvnc wayvnc --unix-socket "$socket"
+  desktop_wait 20 "wayvnc's socket" test -S "$socket"
+  desktop_start_input /usr/bin/python3 "$desktop_support/vnc-input.py" "$socket"
+  # The seat has a pointer from now on; a client started before would have none.
+  desktop_wait 20 "the seat's virtual pointer" desktop_sway_has_pointer
   desktop_spawn waybar waybar -c "$config/waybar.json"
   desktop_wait 30 "waybar's tray watcher" desktop_bus_has_name org.kde.StatusNotifierWatcher
 }
+
+desktop_sway_has_pointer() { swaymsg -t get_inputs | grep -q '"type": "pointer"'; }
+
 
 desktop_find_sway_socket() {
   local socket
@@ -204,37 +220,24 @@ desktop_find_sway_socket() {
 # ---- input and screenshots on both ---------------------------------------------------------
 
 desktop_wayland_click() {
-  local x="$1" y="$2" button="${3:-1}"
-  if [ "$desktop_kind" = gnome ]; then
-    desktop_gnome_input move "$x" "$y"
-    sleep 0.2
-    desktop_gnome_input button "$button" 1
-    desktop_gnome_input button "$button" 0
-  else
-    swaymsg -q seat seat0 cursor set "$x" "$y"
-    sleep 0.2
-    swaymsg -q seat seat0 cursor press "button$button"
-    swaymsg -q seat seat0 cursor release "button$button"
-  fi
+  desktop_input move $(($1 - 2)) $(($2 - 2))
+  sleep 0.1
+  desktop_input move "$1" "$2"
+  sleep 0.2
+  desktop_input button "${3:-1}" 1
+  sleep 0.05
+  desktop_input button "${3:-1}" 0
 }
 
 desktop_wayland_key() {
   local keys=() i
   IFS=+ read -r -a keys <<<"$1"
-  if [ "$desktop_kind" = gnome ]; then
-    for ((i = 0; i < ${#keys[@]}; i++)); do
-      desktop_gnome_input key "$(desktop_keysym "${keys[i]}")" 1
-    done
-    for ((i = ${#keys[@]} - 1; i >= 0; i--)); do
-      desktop_gnome_input key "$(desktop_keysym "${keys[i]}")" 0
-    done
-  else
-    local args=()
-    for ((i = 0; i < ${#keys[@]} - 1; i++)); do args+=(-M "${keys[i]}"); done
-    args+=(-k "${keys[-1]}")
-    for ((i = ${#keys[@]} - 2; i >= 0; i--)); do args+=(-m "${keys[i]}"); done
-    wtype "${args[@]}"
-  fi
+  for ((i = 0; i < ${#keys[@]}; i++)); do
+    desktop_input key "$(desktop_keysym "${keys[i]}")" 1
+  done
+  for ((i = ${#keys[@]} - 1; i >= 0; i--)); do
+    desktop_input key "$(desktop_keysym "${keys[i]}")" 0
+  done
 }
 
 desktop_wayland_screenshot() {
