@@ -5,7 +5,7 @@
 #   fuzz/run.sh <seconds per target> [target...]     (targets: claude_line codex_line
 #                                                      claude_status cache_file iso_time)
 #
-# Needs clang-14 with libFuzzer (scripts/install-deps.sh installs it). The build goes to
+# Needs clang-14 with libFuzzer (`scripts/install-deps.sh test` installs it). The build goes to
 # build/fuzz (build parallelism from CMAKE_BUILD_PARALLEL_LEVEL); each target keeps the corpus
 # it grew in build/fuzz/corpus/<target> and writes any crashing input, with its log, under
 # build/fuzz/findings/<target>. The seeds are made afresh on every run, from built-in lines and,

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package of Brimwell from the release build: installs the build packages
-# when missing, builds the release preset, and runs CPack's DEB generator. Prints the package's
-# path, build/release/brimwell_<version>_<arch>.deb; install it with
+# Builds the Debian package of Brimwell from the release build: installs the build dependencies
+# when missing (not the test tools), builds the release preset, and runs CPack's DEB generator.
+# Prints the package's path, build/release/brimwell_<version>_<arch>.deb; install it with
 #   sudo apt install ./build/release/brimwell_*.deb
 #
 #   bash scripts/package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh build
 cmake --preset release >/dev/null
 cmake --build --preset release
 rm -f build/release/brimwell_*.deb

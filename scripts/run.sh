@@ -14,7 +14,7 @@ if [ "${1:-}" = --demo ]; then
   demo=true
   shift
 fi
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh build
 cmake --preset release >/dev/null
 cmake --build --preset release
 if $demo; then

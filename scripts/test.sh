@@ -7,7 +7,7 @@
 #   bash scripts/test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 source scripts/sandbox-env.sh
 brimwell_sandbox "$PWD/build/test-sandbox"
 

@@ -20,6 +20,7 @@
 #include "app/shell/status_item_factory.h"
 #include "app/shell/system_events.h"
 #include "app/shell/window_frame.h"
+#include "app/shell/x11_desktop.h"
 #include "app/state/status_summary.h"
 #include "app/state/store.h"
 
@@ -51,11 +52,8 @@ AppController::~AppController() {
 void AppController::launch() {
   // The desktop's appearance and motion settings, followed live.
   m_scheme = std::make_unique<ColorScheme>();
-  const auto followScheme = [this] {
-    m_views->palette().setSystemDark(m_scheme->dark());
-    applyIcon();
-  };
-  connect(m_scheme.get(), &ColorScheme::darkChanged, this, followScheme);
+  connect(m_scheme.get(), &ColorScheme::darkChanged, this,
+          [this] { m_views->palette().setSystemDark(m_scheme->dark()); });
   connect(m_scheme.get(), &ColorScheme::reduceMotionChanged, this,
           [this] { m_views->motion().setReduced(m_scheme->reduceMotion()); });
   m_views->palette().setSystemDark(m_scheme->dark());
@@ -94,6 +92,7 @@ void AppController::launch() {
 void AppController::present() {
   if (!m_window) return;
   if (m_popover) m_popover->close();
+  useActivationToken();
   if (m_window->windowState() & Qt::WindowMinimized) m_window->showNormal();
   m_window->show();
   m_window->raise();
@@ -118,18 +117,39 @@ void AppController::attachStatusItem() {
   // Once per item: the same item comes back here whenever the panel's kind changes. Qt makes
   // unique connections to member functions only; asked for one to a lambda it connects nothing.
   connect(item, &StatusItem::activated, this, &AppController::itemActivated, Qt::UniqueConnection);
+  connect(item, &StatusItem::activationTokenProvided, this, &AppController::keepActivationToken,
+          Qt::UniqueConnection);
+  connect(m_commands.get(), &ShellCommands::validationChanged, item, &StatusItem::revalidateMenu,
+          Qt::UniqueConnection);
+  item->setMenu(m_commands->statusMenu());
   applyIcon();
   updateUI();
 }
 
 void AppController::itemActivated(QPoint point) {
-  if (m_popover) m_popover->activate(point);
+  if (!m_popover) return;
+  useActivationToken();
+  m_popover->activate(point);
+}
+
+void AppController::keepActivationToken(const QString& token) { m_activationToken = token; }
+
+void AppController::useActivationToken() {
+  // Qt's Wayland platform reads the token at the next requestActivate() and clears it; a
+  // token is good for one activation only, so ours goes with it.
+  if (m_activationToken.isEmpty()) return;
+  qputenv("XDG_ACTIVATION_TOKEN", m_activationToken.toUtf8());
+  m_activationToken.clear();
 }
 
 void AppController::applyIcon() {
-  if (m_tray && m_tray->item()) {
-    m_tray->item()->setIcon(StatusIcon(StatusIcon::panelForeground(m_scheme->dark())));
-  }
+  if (!m_tray || !m_tray->item()) return;
+  // The panel's colours, not the application's appearance: only an XEmbed tray tells them.
+  const auto choice =
+      panelIconColor(m_preferences->value(QLatin1String(kPanelIconColorKey)).toString());
+  const auto trayForeground =
+      m_tray->kind() == TrayKind::xembed ? x11TrayForeground() : std::nullopt;
+  m_tray->item()->setIcon(StatusIcon(statusIconColor(choice, trayForeground)));
 }
 
 void AppController::updateUI() {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QString>
 
 class QQmlEngine;
 class QQuickWindow;
@@ -48,6 +49,10 @@ class AppController : public QObject {
   void applyIcon();
   void attachStatusItem();
   void itemActivated(QPoint point);
+  void keepActivationToken(const QString& token);
+  // Hands the token the panel gave with the last click to the next window that asks for the
+  // focus.
+  void useActivationToken();
 
   std::unique_ptr<QSettings> m_preferences;
   std::unique_ptr<Store> m_store;
@@ -59,6 +64,7 @@ class AppController : public QObject {
   std::unique_ptr<ColorScheme> m_scheme;
   std::unique_ptr<SystemEvents> m_events;
   std::unique_ptr<StatusItemFactory> m_tray;
+  QString m_activationToken;
 };
 
 }  // namespace brimwell

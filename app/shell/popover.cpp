@@ -8,6 +8,7 @@
 
 #include "app/menu/view_services.h"
 #include "app/shell/popover_placement.h"
+#include "app/shell/x11_desktop.h"
 
 namespace brimwell {
 
@@ -16,10 +17,18 @@ Popover::Popover(QQmlEngine& engine, bool placeable, QObject* parent)
   QQmlComponent component(&engine, QUrl(ViewServices::viewUrl(QStringLiteral("SummaryWindow"))));
   m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
   if (!m_window) qFatal("%s", qPrintable(component.errorString()));
-  if (m_placeable) {
-    m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  } else {
+  if (!m_placeable) {
     m_window->setFlags(Qt::Dialog);
+  } else if (popoverWindowStyle(x11WindowManagerName()) == PopoverWindowStyle::overrideRedirect) {
+    m_window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                       Qt::BypassWindowManagerHint);
+  } else {
+    // A top-level window of the utility type rather than a Qt::Tool: Qt names a hidden
+    // leader window as the transient parent of tool windows, which window managers reject.
+    // The property is Qt's own way (its xcb platform reads it) to choose the type.
+    constexpr int kUtilityType = 0x20;
+    m_window->setProperty("_q_xcb_wm_window_type", kUtilityType);
+    m_window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   }
   // Losing the focus closes it; the click that took the focus may be on the item itself,
   // and that click must not open it again.
@@ -66,6 +75,7 @@ void Popover::open(std::optional<QRect> anchor) {
   m_placedAt = anchor.value_or(QRect(QCursor::pos(), QSize(1, 1)));
   emit opening();
   place();
+  x11SkipTaskbarAndPager(*m_window);
   m_window->show();
   m_window->raise();
   m_window->requestActivate();

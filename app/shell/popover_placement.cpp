@@ -31,6 +31,22 @@ std::optional<ScreenArea> screenFor(QPoint point, const QList<ScreenArea>& scree
   return nearest;
 }
 
+// Whether `point` lies on a screen but outside its free area, where panels are.
+bool onPanel(QPoint point, const QList<ScreenArea>& screens) {
+  return std::any_of(screens.begin(), screens.end(), [point](const ScreenArea& screen) {
+    return screen.geometry.contains(point) && !screen.available.isEmpty() &&
+           !screen.available.contains(point);
+  });
+}
+
+// The anchor to place from: the reported one when it is on a panel, else the cursor.
+QRect anchorArea(std::optional<QRect> anchor, QPoint cursor, const QList<ScreenArea>& screens) {
+  const QRect atCursor(cursor, QSize(1, 1));
+  if (!anchor || *anchor == QRect(0, 0, 1, 1)) return atCursor;
+  if (screens.isEmpty() || onPanel(anchor->center(), screens)) return *anchor;
+  return atCursor;
+}
+
 // `value` moved into [low, high]; `low` wins when the range is empty (too large to fit).
 int clamped(int value, int low, int high) { return std::max(low, std::min(value, high)); }
 
@@ -38,7 +54,7 @@ int clamped(int value, int low, int high) { return std::max(low, std::min(value,
 
 QPoint popoverPosition(QSize size, std::optional<QRect> anchor, QPoint cursor,
                        const QList<ScreenArea>& screens) {
-  const QRect area = anchor.value_or(QRect(cursor, QSize(1, 1)));
+  const QRect area = anchorArea(anchor, cursor, screens);
   const QPoint centre = area.center();
   const auto screen = screenFor(centre, screens);
   QRect free = screen ? screen->available : QRect();
@@ -51,6 +67,12 @@ QPoint popoverPosition(QSize size, std::optional<QRect> anchor, QPoint cursor,
   position.setX(clamped(position.x(), free.left(), free.left() + free.width() - size.width()));
   position.setY(clamped(position.y(), free.top(), free.top() + free.height() - size.height()));
   return position;
+}
+
+PopoverWindowStyle popoverWindowStyle(const QString& windowManager) {
+  return windowManager.startsWith(QLatin1String("wlroots"), Qt::CaseInsensitive)
+             ? PopoverWindowStyle::overrideRedirect
+             : PopoverWindowStyle::managed;
 }
 
 QList<ScreenArea> currentScreens() {

@@ -57,3 +57,18 @@ void ShellCommands::exportUsage() {
 }
 
 }  // namespace brimwell
+
+namespace brimwell {
+
+QList<StatusMenuEntry> ShellCommands::statusMenu() {
+  return {
+      {QStringLiteral("Open Brimwell"), [this] { present(); }, {}},
+      {QStringLiteral("Refresh"), [this] { refresh(); }, [this] { return refreshEnabled(); }},
+      {},
+      {QStringLiteral("Settings…"), [this] { openSettings(); },
+       [this] { return settingsEnabled(); }},
+      {QStringLiteral("Quit Brimwell"), [this] { quit(); }, {}},
+  };
+}
+
+}  // namespace brimwell

@@ -4,10 +4,13 @@
 
 #include <functional>
 
+#include <QList>
+
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 
+#include "app/shell/status_menu.h"
 #include "app/state/qml_singleton.h"
 
 namespace brimwell {
@@ -53,6 +56,11 @@ class ShellCommands : public QObject, public QmlSingleton<ShellCommands> {
   Q_INVOKABLE void openSettings();
   // Brings the window forward and asks where to export, when there is anything to export.
   Q_INVOKABLE void exportUsage();
+
+  // The status item's menu: "Open Brimwell", "Refresh", a separator, "Settings…" and "Quit
+  // Brimwell", running these commands and validated as the window's menu is. The entries
+  // refer to the commands, which must outlive them.
+  QList<StatusMenuEntry> statusMenu();
 
  signals:
   void validationChanged();

@@ -38,6 +38,49 @@ QImage menuIcon(int pixels, const QColor& foreground) {
   return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+QByteArray symbolicSvg(const QColor& foreground) {
+  QByteArray svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"18\" height=\"18\" "
+      "viewBox=\"0 0 18 18\">\n"
+      "<style id=\"current-color-scheme\" type=\"text/css\">.ColorScheme-Text { color:" +
+      foreground.name().toLatin1() +
+      "; }</style>\n"
+      "<g class=\"ColorScheme-Text\" fill=\"currentColor\" style=\"fill:currentColor\">\n";
+  for (int column = 1; column <= 5; ++column) {
+    for (int row = 1; row <= 5; ++row) {
+      const bool diagonal = column == row;
+      // y measured upwards from the bottom edge, as in menuIcon().
+      svg +=
+          QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\"%4/>\n")
+              .arg(3 * column)
+              .arg(kGrid - 3 * row)
+              .arg((diagonal ? kLargeDot : kSmallDot) / 2)
+              .arg(diagonal ? QString() : QStringLiteral(" opacity=\"%1\"").arg(kSmallDotOpacity))
+              .toLatin1();
+    }
+  }
+  return svg + "</g>\n</svg>\n";
+}
+
+PanelIconColor panelIconColor(const QString& setting) {
+  if (setting == QLatin1String("light")) return PanelIconColor::light;
+  if (setting == QLatin1String("dark")) return PanelIconColor::dark;
+  return PanelIconColor::automatic;
+}
+
+QColor statusIconColor(PanelIconColor choice, std::optional<QColor> trayForeground) {
+  switch (choice) {
+    case PanelIconColor::light:
+      return StatusIcon::panelForeground(true);
+    case PanelIconColor::dark:
+      return StatusIcon::panelForeground(false);
+    case PanelIconColor::automatic:
+      break;
+  }
+  if (trayForeground && trayForeground->isValid()) return trayForeground->rgb();
+  return StatusIcon::panelForeground(true);
+}
+
 StatusIcon::StatusIcon(const QColor& foreground) : m_foreground(foreground) {
   for (int pixels : kStatusIconSizes) m_images << menuIcon(pixels, foreground);
 }

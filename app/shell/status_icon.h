@@ -3,10 +3,14 @@
 
 #include <array>
 
+#include <optional>
+
+#include <QByteArray>
 #include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QString>
 
 namespace brimwell {
 
@@ -18,6 +22,28 @@ inline constexpr std::array<int, 5> kStatusIconSizes{16, 22, 24, 32, 48};
 // right) 3 units across at full opacity, the other twenty 1.5 units across at opacity 0.48,
 // all in `foreground`; transparent elsewhere. Needs a QGuiApplication (it paints).
 QImage menuIcon(int pixels, const QColor& foreground);
+
+// The same icon as a symbolic SVG on an 18 × 18 view box, for hosts that load it by name:
+// circles, which GTK-based hosts recolour to the panel's foreground when the name ends in
+// "-symbolic"; filled with currentColor under the class "ColorScheme-Text", whose colour KDE
+// Plasma sets to its own; `foreground` as that class's colour, which hosts that draw the file
+// as it is show.
+QByteArray symbolicSvg(const QColor& foreground);
+
+// The user's choice of the icon's colour, for panels that draw the icon as it is.
+enum class PanelIconColor { automatic, light, dark };
+
+// The choice as the settings file holds it under kPanelIconColorKey: "light", "dark", or
+// anything else (usually nothing) for automatic.
+inline constexpr char kPanelIconColorKey[] = "panelIconColor";
+PanelIconColor panelIconColor(const QString& setting);
+
+// The colour the icon is drawn in for hosts that draw it as it is: the user's choice; else
+// the tray's own foreground colour where the tray tells it (an XEmbed tray's
+// _NET_SYSTEM_TRAY_COLORS); else light, since the default panels of GNOME, Xfce, waybar and
+// most dark themes are dark. Not the application's appearance: the panel's colours are the
+// panel's own.
+QColor statusIconColor(PanelIconColor choice, std::optional<QColor> trayForeground);
 
 // The icon at every size of kStatusIconSizes in one colour, drawn once. A cheap value.
 class StatusIcon {

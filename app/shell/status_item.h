@@ -1,10 +1,13 @@
 // The program's item in the desktop's panel: the dotted icon, the text, the tooltip, clicks.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QString>
 
 #include "app/shell/status_icon.h"
+#include "app/shell/status_menu.h"
 #include "app/state/status_summary.h"
 
 namespace brimwell {
@@ -25,11 +28,18 @@ class StatusItem : public QObject {
   virtual void setSummary(const StatusSummary& summary) = 0;
   // Whether the host can show the text after the icon at all.
   virtual bool showsText() const = 0;
+  // The menu the host shows on a right click, where it draws one.
+  virtual void setMenu(QList<StatusMenuEntry> entries) = 0;
+  // Asks the menu's entries again whether they are enabled.
+  virtual void revalidateMenu() = 0;
 
  signals:
   // The user clicked the item, with any button. `point` is where, in global screen
   // coordinates; a null point when the host did not say (then the cursor stands in).
   void activated(QPoint point);
+  // The host handed over a token that lets the window it is about to show take the focus
+  // (an XDG activation token, or an X11 startup notification id). Comes before the click.
+  void activationTokenProvided(const QString& token);
 };
 
 }  // namespace brimwell

@@ -2,6 +2,7 @@
 #include "app/shell/status_notifier_adaptor.h"
 
 #include "app/product.h"
+#include "app/shell/status_menu.h"
 #include "app/shell/status_notifier_item.h"
 
 namespace brimwell {
@@ -19,10 +20,17 @@ DBusImageList StatusNotifierAdaptor::iconPixmap() const { return m_item->iconPix
 DBusToolTip StatusNotifierAdaptor::toolTip() const { return m_item->toolTip(); }
 QString StatusNotifierAdaptor::label() const { return m_item->label(); }
 QString StatusNotifierAdaptor::labelGuide() const { return m_item->labelGuide(); }
+QDBusObjectPath StatusNotifierAdaptor::menu() const {
+  return QDBusObjectPath(QLatin1String(kStatusMenuPath));
+}
 
 void StatusNotifierAdaptor::Activate(int x, int y) { m_item->activate(x, y); }
 void StatusNotifierAdaptor::SecondaryActivate(int x, int y) { m_item->activate(x, y); }
 void StatusNotifierAdaptor::ContextMenu(int x, int y) { m_item->activate(x, y); }
+void StatusNotifierAdaptor::XAyatanaSecondaryActivate(uint) { m_item->activate(0, 0); }
+void StatusNotifierAdaptor::ProvideXdgActivationToken(const QString& token) {
+  emit m_item->activationTokenProvided(token);
+}
 void StatusNotifierAdaptor::Scroll(int, const QString&) {}
 
 }  // namespace brimwell

@@ -47,19 +47,25 @@ class StatusNotifierAdaptor : public QDBusAbstractAdaptor {
   QString iconThemePath() const;
   DBusImageList iconPixmap() const;
   DBusToolTip toolTip() const;
+  // A left click activates the item (the popover); the menu is for the context click.
   bool itemIsMenu() const { return false; }
-  // No exported menu: every click reaches Activate, which opens the popover.
-  QDBusObjectPath menu() const { return QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")); }
+  QDBusObjectPath menu() const;
   QString label() const;
   QString labelGuide() const;
   QString none() const { return {}; }
   DBusImageList noImages() const { return {}; }
 
  public slots:
-  // Primary click, middle click and context click: all open the popover at (x, y).
+  // Primary click, middle click and context click: all open or close the popover at (x, y).
+  // Hosts that draw the menu themselves show it on a context click and never call
+  // ContextMenu; the others (a bar without menus) call it instead.
   void Activate(int x, int y);
   void SecondaryActivate(int x, int y);
   void ContextMenu(int x, int y);
+  // The middle click of hosts with the Ayatana extension: no position, only the time.
+  void XAyatanaSecondaryActivate(uint timestamp);
+  // Hosts send this before the activation that should bring a window up.
+  void ProvideXdgActivationToken(const QString& token);
   // The wheel over the item does nothing.
   void Scroll(int delta, const QString& orientation);
 

@@ -46,6 +46,7 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject* parent)
     : StatusItem(parent),
       m_bus(std::move(bus)),
       m_adaptor(new StatusNotifierAdaptor(this)),
+      m_menu(m_bus),
       m_watcher(QLatin1String(kStatusNotifierWatcher), m_bus,
                 QDBusServiceWatcher::WatchForRegistration),
       m_wantedName(uniqueItemName()) {
@@ -115,10 +116,12 @@ void StatusNotifierItem::writeIconFile(const StatusIcon& icon) {
                          QLatin1String(productID);
   if (!QDir().mkpath(folder)) return;
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  // The colour is part of the name: hosts cache icons by name.
-  const QString name = QStringLiteral("brimwell-panel-") + icon.foreground().name().mid(1);
-  QSaveFile file(folder + u'/' + name + QStringLiteral(".png"));
-  if (!file.open(QIODevice::WriteOnly) || !icon.images().last().save(&file, "PNG") ||
+  // The colour is part of the name, since hosts cache icons by name; "-symbolic" at the end
+  // lets the hosts that recolour symbolic icons draw it in the panel's own foreground.
+  const QString name =
+      QStringLiteral("brimwell-") + icon.foreground().name().mid(1) + QStringLiteral("-symbolic");
+  QSaveFile file(folder + u'/' + name + QStringLiteral(".svg"));
+  if (!file.open(QIODevice::WriteOnly) || file.write(symbolicSvg(icon.foreground())) < 0 ||
       !file.commit()) {
     return;
   }

@@ -20,11 +20,13 @@ inline constexpr char kStatusNotifierWatcher[] = "org.kde.StatusNotifierWatcher"
 
 // Our own org.kde.StatusNotifierItem: the object /StatusNotifierItem under the bus name
 // org.kde.StatusNotifierItem-<pid>-<n>, registered with the watcher whenever one is on the
-// bus (again after the panel restarts). Besides the icon images it writes the icon as a PNG
-// into $XDG_RUNTIME_DIR/<productID>/ and names it, since some hosts show a blank icon for
-// images alone; the text after the icon travels as XAyatanaLabel, with XAyatanaLabelGuide
+// bus (again after the panel restarts). Besides the icon images it writes the icon as a
+// symbolic SVG into $XDG_RUNTIME_DIR/<productID>/ and names it: some hosts show a blank icon
+// for images alone, and the hosts that recolour symbolic icons draw a named one in the
+// panel's foreground; the text after the icon travels as XAyatanaLabel, with XAyatanaLabelGuide
 // as its widest form so the panel does not jump. Each change signal is sent only when its
-// value changed. Never waits on the bus. Main thread only.
+// value changed. Its menu is exported on the same connection at kStatusMenuPath. Never waits
+// on the bus. Main thread only.
 class StatusNotifierItem final : public StatusItem {
   Q_OBJECT
 
@@ -36,6 +38,8 @@ class StatusNotifierItem final : public StatusItem {
   void setIcon(const StatusIcon& icon) override;
   void setSummary(const StatusSummary& summary) override;
   bool showsText() const override { return true; }
+  void setMenu(QList<StatusMenuEntry> entries) override { m_menu.setEntries(std::move(entries)); }
+  void revalidateMenu() override { m_menu.revalidate(); }
 
   // The name the watcher was given: ours once the bus granted it, else the connection's
   // unique name. Empty until the bus answered.
@@ -51,7 +55,7 @@ class StatusNotifierItem final : public StatusItem {
   const QString& label() const { return m_label; }
   const QString& labelGuide() const { return m_labelGuide; }
 
-  // Called by the adaptor for every kind of click.
+  // Called by the adaptor for every kind of click; (0, 0) when the host gave no position.
   void activate(int x, int y);
 
  signals:
@@ -61,12 +65,13 @@ class StatusNotifierItem final : public StatusItem {
  private:
   void requestName();
   void registerWithWatcher();
-  // Writes the largest image as a PNG into the runtime folder and names it; leaves no name
+  // Writes the icon as a symbolic SVG into the runtime folder and names it; leaves no name
   // when that fails (the images still reach the host).
   void writeIconFile(const StatusIcon& icon);
 
   QDBusConnection m_bus;
   StatusNotifierAdaptor* m_adaptor;
+  StatusMenu m_menu;
   QDBusServiceWatcher m_watcher;
   QString m_wantedName;
   QString m_serviceName;

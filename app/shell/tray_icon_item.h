@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 
 #include "app/shell/status_item.h"
@@ -10,9 +11,10 @@
 namespace brimwell {
 
 // A QSystemTrayIcon in the panel's tray: the icon and the tooltip only, since a tray slot
-// has no room for text. Every click, with any button, activates it, at the bottom centre of the
-// icon's geometry, or, when the tray does not tell the geometry, at the cursor. Needs a
-// QApplication; shows itself on creation. Main thread only.
+// has no room for text. A left or middle click activates it, at the bottom centre of the
+// icon's geometry, or, when the tray does not tell the geometry, at the cursor; a right click
+// shows the menu, or activates it too while there is none. Needs a QApplication; shows
+// itself on creation. Main thread only.
 class TrayIconItem final : public StatusItem {
   Q_OBJECT
 
@@ -22,6 +24,8 @@ class TrayIconItem final : public StatusItem {
   void setIcon(const StatusIcon& icon) override;
   void setSummary(const StatusSummary& summary) override;
   bool showsText() const override { return false; }
+  void setMenu(QList<StatusMenuEntry> entries) override;
+  void revalidateMenu() override;
 
   const QSystemTrayIcon& trayIcon() const { return m_tray; }
 
@@ -29,6 +33,8 @@ class TrayIconItem final : public StatusItem {
   void onActivated(QSystemTrayIcon::ActivationReason reason);
 
   QSystemTrayIcon m_tray;
+  QMenu m_menu;
+  QList<StatusMenuEntry> m_entries;
   std::optional<StatusIcon> m_icon;
 };
 

@@ -52,16 +52,37 @@ TEST(PopoverPlacementTest, OpensUnderOrAboveTheAnchorInsideTheFreeArea) {
       {"second screen right edge", {topPanel, second}, at(4470, 14), {}, {4180, 28}},
       {"no anchor: the cursor stands in", {topPanel}, std::nullopt, {500, 10}, {350, 32}},
       {"no anchor, cursor low: above it", {topPanel}, std::nullopt, {500, 900}, {350, 500}},
-      {"anchor off every screen: the nearest one",
+      {"cursor off every screen: the nearest one",
        {topPanel, second},
-       at(5000, -20),
-       {},
+       std::nullopt,
+       {5000, -20},
        {4180, 28}},
-      {"no free area reported: the whole screen",
+      {"no free area reported: the whole screen, from the cursor",
        {{kScreen, QRect()}},
        at(1000, 10),
-       {},
-       {850, 11}},
+       {1200, 12},
+       {1050, 13}},
+      {"icon-relative point (waybar), bottom panel: the cursor",
+       {bottomPanel},
+       at(8, 17),
+       {1000, 1060},
+       {850, 640}},
+      {"icon-relative point, screen without panels (XWayland): the cursor",
+       {{kScreen, kScreen}},
+       at(8, 17),
+       {1000, 16},
+       {850, 17}},
+      {"(0, 0), no position: the cursor", {bottomPanel}, at(0, 0), {1000, 1060}, {850, 640}},
+      {"point off every screen: the cursor",
+       {topPanel, second},
+       at(5000, -20),
+       {3000, 14},
+       {2850, 28}},
+      {"point in the free area, not on a panel: the cursor",
+       {topPanel},
+       at(400, 500),
+       {1000, 16},
+       {850, 32}},
       {"no screens: unclamped", {}, at(1000, 10), {}, {850, 11}},
   };
   for (const Case& c : cases) {
@@ -73,6 +94,15 @@ TEST(PopoverPlacementTest, OpensUnderOrAboveTheAnchorInsideTheFreeArea) {
 TEST(PopoverPlacementTest, PopoverLargerThanTheFreeAreaKeepsItsCornerInside) {
   const ScreenArea small{QRect(0, 0, 800, 600), QRect(0, 30, 800, 570)};
   EXPECT_EQ(popoverPosition(QSize(1000, 700), at(400, 10), {}, {small}), QPoint(0, 30));
+}
+
+TEST(PopoverPlacementTest, OverrideRedirectOnlyWhereTheWindowManagerCentresWindows) {
+  for (const char* manager : {"wlroots wm", "Wlroots WM"}) {
+    EXPECT_EQ(popoverWindowStyle(manager), PopoverWindowStyle::overrideRedirect) << manager;
+  }
+  for (const char* manager : {"GNOME Shell", "Mutter", "Xfwm4", "Openbox", "KWin", ""}) {
+    EXPECT_EQ(popoverWindowStyle(manager), PopoverWindowStyle::managed) << manager;
+  }
 }
 
 }  // namespace

@@ -71,5 +71,33 @@ TEST_F(ShellCommandsTest, CommandsReachTheWindowAndTheStore) {
   EXPECT_EQ(commands.version(), QStringLiteral("Brimwell ") + BRIMWELL_VERSION);
 }
 
+TEST_F(ShellCommandsTest, StatusMenuRunsTheWindowMenusCommandsValidatedAlike) {
+  const QList<StatusMenuEntry> entries = commands.statusMenu();
+  QStringList labels;
+  for (const StatusMenuEntry& entry : entries) labels << entry.label;
+  ASSERT_EQ(labels, QStringList({"Open Brimwell", "Refresh", "", "Settings…", "Quit Brimwell"}));
+  const auto enabled = [&](int i) { return !entries[i].enabled || entries[i].enabled(); };
+
+  index.set({event(local(2025, 3, 4, 9))}, 1);
+  index.close();
+  store->refresh(false);
+  EXPECT_FALSE(enabled(1)) << "Refresh while loading";
+  EXPECT_EQ(enabled(1), commands.refreshEnabled());
+  index.open();
+  settle();
+  EXPECT_TRUE(enabled(1));
+
+  entries[3].run();  // Settings…
+  EXPECT_EQ(presented, 1);
+  EXPECT_TRUE(store->showPreferences());
+  EXPECT_FALSE(enabled(3)) << "the settings sheet is open";
+  EXPECT_FALSE(enabled(1));
+  store->setShowPreferences(false);
+
+  entries[0].run();  // Open Brimwell
+  EXPECT_EQ(presented, 2);
+  EXPECT_TRUE(enabled(0) && enabled(4));
+}
+
 }  // namespace
 }  // namespace brimwell

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include <QPainter>
+#include <QSvgRenderer>
+
 #include <gtest/gtest.h>
 
 namespace brimwell {
@@ -76,6 +79,55 @@ TEST(StatusIconTest, DrawsEverySizeInTheGivenColour) {
   EXPECT_FALSE(icon.icon().isNull());
   EXPECT_EQ(StatusIcon::panelForeground(true), QColor(Qt::white));
   EXPECT_EQ(StatusIcon::panelForeground(false), QColor(Qt::black));
+}
+
+TEST(StatusIconTest, SymbolicSvgDrawsTheSameDotsInItsColourForEveryKindOfHost) {
+  const QByteArray svg = symbolicSvg(QColor(0xf2, 0xf2, 0xf2));
+  QSvgRenderer renderer(svg);
+  ASSERT_TRUE(renderer.isValid());
+  QImage drawn(48, 48, QImage::Format_ARGB32);
+  drawn.fill(Qt::transparent);
+  QPainter painter(&drawn);
+  renderer.render(&painter);
+  painter.end();
+  const QImage expected = menuIcon(48, QColor(0xf2, 0xf2, 0xf2));
+  for (int column = 1; column <= 5; ++column) {
+    for (int row = 1; row <= 5; ++row) {
+      SCOPED_TRACE(testing::Message() << "dot " << column << "," << row);
+      const QPoint pixel = pixelAt(48, 3.0 * column, 3.0 * row);
+      EXPECT_NEAR(qAlpha(drawn.pixel(pixel)), qAlpha(expected.pixel(pixel)), 3);
+      // The colour, up to the rounding of painting with partial opacity.
+      EXPECT_NEAR(qRed(drawn.pixel(pixel)), 0xf2, 3);
+      EXPECT_NEAR(qBlue(drawn.pixel(pixel)), 0xf2, 3);
+    }
+  }
+  EXPECT_EQ(qAlpha(drawn.pixel(pixelAt(48, 4.5, 4.5))), 0);
+  // GTK hosts recolour circles; Plasma sets the colour of this class.
+  EXPECT_EQ(svg.count("<circle"), 25);
+  EXPECT_TRUE(svg.contains("class=\"ColorScheme-Text\""));
+  EXPECT_TRUE(svg.contains("fill:currentColor"));
+}
+
+TEST(StatusIconTest, ColourFollowsTheUsersChoiceThenTheTrayThenLight) {
+  struct Case {
+    const char* setting;
+    std::optional<QColor> tray;
+    QColor expected;
+  };
+  const QColor trayGrey(0x33, 0x33, 0x33);
+  const Case cases[] = {
+      {"", std::nullopt, Qt::white},  // dark default panels
+      {"", trayGrey, trayGrey},       // an XEmbed tray that tells its foreground
+      {"", QColor(), Qt::white},      // a tray colour that could not be read
+      {"dark", std::nullopt, Qt::black},
+      {"dark", QColor(Qt::white), Qt::black},  // the user's choice wins over the tray
+      {"light", trayGrey, Qt::white},
+      {"purple", std::nullopt, Qt::white},  // an unknown value: automatic
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    EXPECT_EQ(statusIconColor(panelIconColor(QString::fromLatin1(c.setting)), c.tray), c.expected);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QFileInfo>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -153,7 +153,7 @@ TEST_F(StatusNotifierItemBusTest, PropertiesCarryTheIconTextAndTooltip) {
   EXPECT_EQ(property(item, "Status").toString(), "Active");
   EXPECT_EQ(property(item, "WindowId"), QVariant(0));
   EXPECT_EQ(property(item, "ItemIsMenu"), QVariant(false));
-  EXPECT_EQ(property(item, "Menu").value<QDBusObjectPath>().path(), "/NO_DBUSMENU");
+  EXPECT_EQ(property(item, "Menu").value<QDBusObjectPath>().path(), "/MenuBar");
   EXPECT_EQ(property(item, "XAyatanaLabel").toString(), " 12.3K");
   EXPECT_EQ(property(item, "XAyatanaLabelGuide").toString(), " 1.5M");
 
@@ -180,11 +180,17 @@ TEST_F(StatusNotifierItemBusTest, PropertiesCarryTheIconTextAndTooltip) {
 
   const QString iconName = property(item, "IconName").toString();
   const QString themePath = property(item, "IconThemePath").toString();
-  EXPECT_EQ(iconName, "brimwell-panel-ffffff");
+  EXPECT_EQ(iconName, "brimwell-ffffff-symbolic");
   EXPECT_EQ(themePath, QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
                            "/app.ashcombe.quillmere");
-  EXPECT_TRUE(QFileInfo(themePath + "/" + iconName + ".png").isFile());
-  EXPECT_EQ(QImage(themePath + "/" + iconName + ".png").size(), QSize(48, 48));
+  QFile svg(themePath + "/" + iconName + ".svg");
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  EXPECT_EQ(svg.readAll(), symbolicSvg(Qt::white));
+
+  // The menu the item names answers on the item's own bus name.
+  const QDBusMessage layout = call(hostBus, item.serviceName(), "/MenuBar",
+                                   "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
+  EXPECT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
 }
 
 TEST_F(StatusNotifierItemBusTest, HostsThatReadAllPropertiesAtOnceGetEveryOne) {
@@ -217,8 +223,30 @@ TEST_F(StatusNotifierItemBusTest, EveryKindOfClickActivatesAtThePointTheHostGive
                  {3, QStringLiteral("vertical")})
                 .type(),
             QDBusMessage::ReplyMessage);
-  ASSERT_EQ(activations.count(), 3);
-  for (const auto& arguments : activations) EXPECT_EQ(arguments.at(0).toPoint(), QPoint(120, 14));
+  // The middle click of hosts with the Ayatana extension carries a time, not a position.
+  EXPECT_EQ(call(hostBus, item.serviceName(), kItemPath, kItemInterface,
+                 "XAyatanaSecondaryActivate", {uint(1234)})
+                .type(),
+            QDBusMessage::ReplyMessage);
+  ASSERT_EQ(activations.count(), 4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(activations[i].at(0).toPoint(), QPoint(120, 14));
+  EXPECT_TRUE(activations[3].at(0).toPoint().isNull()) << "the cursor stands in";
+}
+
+TEST_F(StatusNotifierItemBusTest, AcceptsTheActivationTokenBeforeTheClick) {
+  StatusNotifierItem item(itemBus);
+  QSignalSpy tokens(&item, &StatusItem::activationTokenProvided);
+  QSignalSpy activations(&item, &StatusItem::activated);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !item.serviceName().isEmpty(); }, 5000));
+  // As GNOME's AppIndicator extension calls them: the token, then the click.
+  const QDBusMessage token =
+      call(hostBus, item.serviceName(), kItemPath, kItemInterface, "ProvideXdgActivationToken",
+           {QStringLiteral("gnome-shell/Brimwell/4242-0-host_TIME1234")});
+  ASSERT_EQ(token.type(), QDBusMessage::ReplyMessage) << token.errorMessage().toStdString();
+  call(hostBus, item.serviceName(), kItemPath, kItemInterface, "Activate", {10, 10});
+  ASSERT_EQ(tokens.count(), 1);
+  EXPECT_EQ(tokens[0].at(0).toString(), "gnome-shell/Brimwell/4242-0-host_TIME1234");
+  EXPECT_EQ(activations.count(), 1);
 }
 
 TEST_F(StatusNotifierItemBusTest, ChangeSignalsOnlyWhenSomethingChanged) {

@@ -1,0 +1,30 @@
+// What the X11 display tells about the panel's tray and the window manager, and the window
+// hints Qt does not set itself.
+#pragma once
+
+#include <optional>
+
+#include <QColor>
+#include <QString>
+
+class QWindow;
+
+namespace brimwell {
+
+// The foreground colour the XEmbed tray of the default screen asks its icons to use (the
+// first of its _NET_SYSTEM_TRAY_COLORS, which GTK trays such as xfce4-panel's set from the
+// panel's theme); nothing without an X11 display, a tray, or that property.
+std::optional<QColor> x11TrayForeground();
+
+// The name the running window manager gives itself (_NET_WM_NAME of the window named by
+// _NET_SUPPORTING_WM_CHECK): "Xfwm4", "GNOME Shell", "wlroots wm" (sway's XWayland), …;
+// empty without an X11 display or a window manager that says.
+QString x11WindowManagerName();
+
+// Asks taskbars and pagers to leave `window` out (_NET_WM_STATE_SKIP_TASKBAR and
+// _NET_WM_STATE_SKIP_PAGER). Window managers drop the state when a window is hidden, so call
+// it before every show(); Qt keeps states it finds there when it maps the window. Nothing
+// without an X11 display.
+void x11SkipTaskbarAndPager(QWindow& window);
+
+}  // namespace brimwell
