@@ -30,7 +30,7 @@ brimwell_popover_closed() { ! brimwell_window "$1" popover >/dev/null; }
 brimwell_item() {
   local entry name
   for entry in $(desktop_registered_items); do
-    name="${entry%%/*}"
+    name="${entry%%[/@]*}"
     if dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus \
       /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" \
       2>/dev/null | grep -q "uint32 $1\$"; then

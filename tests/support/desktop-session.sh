@@ -165,12 +165,13 @@ desktop_bus_has_name() {
     org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q true
 }
 
-# The items registered with the panel's watcher, one "service/path" per line.
+# The items registered with the panel's watcher, one a line: "service/path" (Xfce, waybar),
+# "service@path" or the bare service (GNOME's extension).
 desktop_registered_items() {
   dbus-send --session --print-reply=literal --dest=org.kde.StatusNotifierWatcher \
     /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
     string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems 2>/dev/null |
-    tr -s ' \t' '\n\n' | grep '/' || true
+    tr -s ' \t' '\n\n' | grep -E '^(:[0-9]|[A-Za-z0-9_-]+\.)' || true
 }
 
 # "x y width height" of a window, in root coordinates; fails when it does not exist. (Without
@@ -322,7 +323,9 @@ desktop_tray_window() {
   for id in $(x_query xdotool search --onlyvisible --class '^(wrapper-2\.0|trayer)$' ||
     true); do
     # The panel's other plugins run in the panel itself; the plugin wrapper's only visible
-    # window is the notification area's.
+    # window besides the notification area's are the tooltips and menus it pops up, which the
+    # window manager does not manage.
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: no' || continue
     echo "$id"
     return 0
   done
