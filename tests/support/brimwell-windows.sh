@@ -2,17 +2,20 @@
 # session. Every function fails when there is nothing to find, so it can be waited for.
 
 # brimwell_window <pid> dashboard|popover: the id of that process's mapped dashboard window (a
-# normal window) or popover (a frameless utility or popup-menu window: the kind a window
-# manager leaves where it is put). The XEmbed tray icon is a window of the process too, but of
-# neither kind.
+# normal window) or popover (a frameless utility or popup-menu window, or, where a window
+# manager would not leave it where it is put, a window it does not manage at all). The XEmbed
+# tray icon is a window of the process too, but of neither kind; so are Qt's tooltips.
 brimwell_window() {
-  local pid="$1" kind="$2" id types
+  local pid="$1" kind="$2" id types unmanaged
   for id in $(x_query xdotool search --onlyvisible --pid "$pid" || true); do
     types="$(desktop_property "$id" _NET_WM_WINDOW_TYPE)" || continue
-    case "$kind:$types" in
+    unmanaged=no
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && unmanaged=yes
+    case "$kind:$unmanaged:$types" in
+      popover:*_NET_WM_WINDOW_TYPE_TOOLTIP*) continue ;;
       popover:*_NET_WM_WINDOW_TYPE_UTILITY* | popover:*_NET_WM_WINDOW_TYPE_POPUP_MENU*) ;;
-      popover:*_NET_WM_WINDOW_TYPE_DROPDOWN_MENU*) ;;
-      dashboard:*"= _NET_WM_WINDOW_TYPE_NORMAL") ;;
+      popover:*_NET_WM_WINDOW_TYPE_DROPDOWN_MENU* | popover:yes:*) ;;
+      dashboard:no:*"= _NET_WM_WINDOW_TYPE_NORMAL") ;;
       *) continue ;;
     esac
     echo "$id"
