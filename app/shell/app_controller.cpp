@@ -92,7 +92,7 @@ void AppController::launch() {
 void AppController::present() {
   if (!m_window) return;
   if (m_popover) m_popover->close();
-  useActivationToken();
+  useActivationToken(*m_window);
   if (m_window->windowState() & Qt::WindowMinimized) m_window->showNormal();
   m_window->show();
   m_window->raise();
@@ -128,18 +128,24 @@ void AppController::attachStatusItem() {
 
 void AppController::itemActivated(QPoint point) {
   if (!m_popover) return;
-  useActivationToken();
+  useActivationToken(*m_popover->window());
   m_popover->activate(point);
 }
 
 void AppController::keepActivationToken(const QString& token) { m_activationToken = token; }
 
-void AppController::useActivationToken() {
-  // Qt's Wayland platform reads the token at the next requestActivate() and clears it; a
-  // token is good for one activation only, so ours goes with it.
+void AppController::useActivationToken(QWindow& window) {
+  // A token is good for one activation only. Qt's Wayland platform reads it at the next
+  // requestActivate() and clears it; on X11 it is a startup notification id, which the
+  // window manager reads from a window when it maps it, so only a hidden one can use it.
   if (m_activationToken.isEmpty()) return;
-  qputenv("XDG_ACTIVATION_TOKEN", m_activationToken.toUtf8());
+  const QByteArray token = m_activationToken.toUtf8();
   m_activationToken.clear();
+  if (!windowsCanBePlaced()) {
+    qputenv("XDG_ACTIVATION_TOKEN", token);
+  } else if (!window.isVisible()) {
+    x11SetStartupId(window, token);
+  }
 }
 
 void AppController::applyIcon() {

@@ -10,6 +10,7 @@
 class QQmlEngine;
 class QQuickWindow;
 class QSettings;
+class QWindow;
 
 namespace brimwell {
 
@@ -50,9 +51,9 @@ class AppController : public QObject {
   void attachStatusItem();
   void itemActivated(QPoint point);
   void keepActivationToken(const QString& token);
-  // Hands the token the panel gave with the last click to the next window that asks for the
-  // focus.
-  void useActivationToken();
+  // Hands the token the panel gave with the last click to `window`, which is about to be
+  // shown and to ask for the focus.
+  void useActivationToken(QWindow& window);
 
   std::unique_ptr<QSettings> m_preferences;
   std::unique_ptr<Store> m_store;

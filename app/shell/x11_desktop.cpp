@@ -97,4 +97,13 @@ void x11SkipTaskbarAndPager(QWindow& window) {
   xcb_flush(c);
 }
 
+void x11SetStartupId(QWindow& window, const QByteArray& id) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr || id.isEmpty()) return;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()),
+                      atom(c, "_NET_STARTUP_ID"), atom(c, "UTF8_STRING"), 8, uint32_t(id.size()),
+                      id.constData());
+  xcb_flush(c);
+}
+
 }  // namespace brimwell

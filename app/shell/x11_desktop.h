@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 
@@ -26,5 +27,11 @@ QString x11WindowManagerName();
 // it before every show(); Qt keeps states it finds there when it maps the window. Nothing
 // without an X11 display.
 void x11SkipTaskbarAndPager(QWindow& window);
+
+// Names the startup notification `id` (a token a panel provided) on `window` as
+// _NET_STARTUP_ID, so that the window manager grants the window that is about to be mapped
+// the focus the user's click asked for, and ends the notification. Call while the window is
+// hidden. Nothing without an X11 display.
+void x11SetStartupId(QWindow& window, const QByteArray& id);
 
 }  // namespace brimwell
