@@ -7,8 +7,9 @@
 #
 # gnome: GNOME Shell with the AppIndicator extension; sway: sway with waybar's tray.
 # On both: the item registers with the panel's watcher and its icon stands out from the panel
-# (measured in a screenshot, at least 3:1); a click on the icon opens the popover under it,
-# single clicks in a row close and open it again, Escape and a click elsewhere close it; a right
+# (measured in a screenshot, at least 3:1); a click on the icon (on GNOME a double click, see
+# toggle_click) opens the popover under it, clicks in a row close and open it again, Escape and
+# a click elsewhere close it; a right
 # click shows the item's menu, whose "Open Brimwell" brings the closed window back; a second
 # start brings the window back and exits 0; Ctrl+Q ends the process with 0.
 #
@@ -62,9 +63,23 @@ last_click_ms=0
 click_icon() {
   local wait_ms=$((last_click_ms + 800 - $(desktop_now_ms)))
   [ "$wait_ms" -le 0 ] || sleep "$(printf '0.%03d' "$wait_ms")"
-  desktop_click "$icon_x" "$icon_y" "${1:-1}"
+  if [ "${1:-1}" = double ]; then
+    desktop_click "$icon_x" "$icon_y" 1
+    desktop_input button 1 1
+    desktop_input button 1 0
+  else
+    desktop_click "$icon_x" "$icon_y" "${1:-1}"
+  fi
   last_click_ms="$(desktop_now_ms)"
 }
+
+# The click that toggles the popover. GNOME's AppIndicator extension (46) shows an item's menu
+# on a single left click and calls Activate only on a double click (or, on a middle click,
+# XAyatanaSecondaryActivate, which carries no position): nothing an item exports changes
+# that, so on GNOME the popover is a double click away. Every other host activates on a single
+# click.
+toggle_click=1
+[ "$kind" != gnome ] || toggle_click=double
 
 # The open popover hangs under the icon: its top just below the panel, the point clicked
 # within its width, all of it on the screen; and it has the keyboard.
@@ -145,15 +160,15 @@ desktop_screenshot "panel-$kind"
 check_icon_contrast "panel-$kind-empty" "panel-$kind" 0 "$panel_bottom" "$icon_size" \
   "${icon_columns[@]}"
 
-step "single clicks on the icon open the popover under it, close it and open it again"
-click_icon
+step "clicks on the icon open the popover under it, close it and open it again ($toggle_click)"
+click_icon "$toggle_click"
 wait_popover_open "first click on the icon"
 check_popover_placement
 desktop_screenshot "popover-$kind"
-click_icon
+click_icon "$toggle_click"
 wait_popover_closed "second click on the icon"
 stays_closed "the second click"
-click_icon
+click_icon "$toggle_click"
 wait_popover_open "third click on the icon"
 check_popover_placement
 
@@ -161,15 +176,18 @@ step "Escape closes it"
 desktop_key Escape
 wait_popover_closed "Escape"
 
-step "a click elsewhere closes it"
-click_icon
+step "a click elsewhere (inside the dashboard, near its lower left corner) closes it"
+# A window, as on the Xfce desktops: GNOME's empty background takes the focus from no window.
+dashboard="$(brimwell_window "$app" dashboard)" || fail "no dashboard window to click"
+read -r dx dy _ dh < <(desktop_geometry "$dashboard")
+click_icon "$toggle_click"
 wait_popover_open "click on the icon"
-desktop_click 40 $((desktop_height - 40))
+desktop_click $((dx + 40)) $((dy + dh - 40))
 wait_popover_closed "click elsewhere"
 sleep 0.5
-click_icon
+click_icon "$toggle_click"
 wait_popover_open "click on the icon after a click elsewhere"
-click_icon
+click_icon "$toggle_click"
 wait_popover_closed "second click on the icon"
 stays_closed "the second click"
 
