@@ -200,7 +200,8 @@ CONFIG
   desktop_start_input /usr/bin/python3 "$desktop_support/vnc-input.py" "$socket"
   # The seat has a pointer from now on; a client started before would have none.
   desktop_wait 20 "the seat's virtual pointer" desktop_sway_has_pointer
-  desktop_spawn waybar waybar -c "$config/waybar.json"
+  # At trace level waybar logs each property it reads from an item, for the failure dump.
+  desktop_spawn waybar waybar -l trace -c "$config/waybar.json"
   desktop_wait 30 "waybar's tray watcher" desktop_bus_has_name org.kde.StatusNotifierWatcher
 }
 
