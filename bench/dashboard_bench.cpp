@@ -32,7 +32,7 @@
 #include <QTimer>
 
 #include "app/dashboard/activity_presenter.h"
-#include "app/menu/view_services.h"
+#include "app/kit/view_services.h"
 #include "app/state/deferred_settings.h"
 #include "app/state/store.h"
 #include "core/index/usage_index.h"

@@ -18,7 +18,7 @@
 #include <QSettings>
 #include <QTest>
 
-#include "app/menu/view_services.h"
+#include "app/kit/view_services.h"
 #include "app/state/store.h"
 #include "bench/synthetic_events.h"
 #include "tools/offscreen/offscreen_session.h"

@@ -9,8 +9,8 @@
 #include "app/dashboard/activity_empty_state.h"
 #include "app/dashboard/plot_presenter.h"
 #include "app/dashboard/totals_breakdown.h"
-#include "app/menu/row_list_model.h"
-#include "app/menu/store_presenter.h"
+#include "app/kit/row_list_model.h"
+#include "app/kit/store_presenter.h"
 
 namespace brimwell {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/dashboard/share_text.h"
-#include "app/state/model_name.h"
+#include "app/state/model_text.h"
 #include "app/state/number_text.h"
 #include "app/state/store_enums.h"
 

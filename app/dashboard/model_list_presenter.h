@@ -10,8 +10,8 @@
 
 #include "app/dashboard/model_order.h"
 #include "app/dashboard/totals_breakdown.h"
-#include "app/menu/row_list_model.h"
-#include "app/menu/store_presenter.h"
+#include "app/kit/row_list_model.h"
+#include "app/kit/store_presenter.h"
 
 namespace brimwell {
 

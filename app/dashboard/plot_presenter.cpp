@@ -4,7 +4,7 @@
 #include <QAccessible>
 
 #include "app/dashboard/plot_geometry.h"
-#include "app/menu/bar_path.h"
+#include "app/kit/bar_path.h"
 #include "app/state/number_text.h"
 
 namespace brimwell {

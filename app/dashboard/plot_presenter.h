@@ -14,8 +14,8 @@
 
 #include "app/dashboard/bar_group.h"
 #include "app/dashboard/y_scale.h"
-#include "app/menu/row_list_model.h"
-#include "app/menu/store_presenter.h"
+#include "app/kit/row_list_model.h"
+#include "app/kit/store_presenter.h"
 #include "core/model/report.h"
 
 namespace brimwell {

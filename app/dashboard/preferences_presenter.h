@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/menu/store_presenter.h"
+#include "app/kit/store_presenter.h"
 #include "app/shell/login_item.h"
 
 namespace brimwell {

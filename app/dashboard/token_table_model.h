@@ -4,7 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QString>
 
-#include "app/menu/row_list_model.h"
+#include "app/kit/row_list_model.h"
 #include "core/model/tokens.h"
 
 namespace brimwell {

@@ -2,7 +2,7 @@
 #include "app/dashboard/totals_breakdown.h"
 
 #include "app/dashboard/share_text.h"
-#include "app/menu/store_presenter.h"
+#include "app/kit/store_presenter.h"
 #include "app/state/number_text.h"
 
 namespace brimwell {

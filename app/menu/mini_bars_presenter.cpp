@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/menu/bar_path.h"
+#include "app/kit/bar_path.h"
 
 #include <QPainterPath>
 #include "app/state/date_text.h"

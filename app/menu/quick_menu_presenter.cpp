@@ -1,7 +1,7 @@
 // The quick menu's texts and provider rows.
 #include "app/menu/quick_menu_presenter.h"
 
-#include "app/menu/provider_limits.h"
+#include "app/kit/provider_limits.h"
 #include "app/state/date_text.h"
 #include "app/state/limit_text.h"
 #include "app/state/store_enums.h"

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "app/menu/row_list_model.h"
-#include "app/menu/store_presenter.h"
+#include "app/kit/row_list_model.h"
+#include "app/kit/store_presenter.h"
 
 namespace brimwell {
 

@@ -11,7 +11,7 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "app/menu/view_services.h"
+#include "app/kit/view_services.h"
 #include "app/product.h"
 #include "app/shell/color_scheme.h"
 #include "app/shell/display_platform.h"

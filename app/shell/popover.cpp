@@ -6,7 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
-#include "app/menu/view_services.h"
+#include "app/kit/view_services.h"
 #include "app/shell/popover_placement.h"
 #include "app/shell/x11_desktop.h"
 

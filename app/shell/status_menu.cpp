@@ -87,7 +87,15 @@ DBusMenuLayout StatusMenu::layout(int parentId, int depth, const QStringList& na
 
 bool StatusMenu::event(int id, const QString& eventId) {
   if (!contains(id)) return false;
-  if (id == 0 || eventId != QLatin1String("clicked")) return true;  // opened, closed, hovered
+  if (id == 0 && (eventId == QLatin1String("opened") || eventId == QLatin1String("closed"))) {
+    const bool shown = eventId == QLatin1String("opened");
+    if (shown != m_shownByHost) {
+      m_shownByHost = shown;
+      emit shownByHostChanged();
+    }
+    return true;
+  }
+  if (id == 0 || eventId != QLatin1String("clicked")) return true;  // hovered, …
   // After the reply: a command may quit the program or take a while.
   QTimer::singleShot(0, this, [this, id] {
     if (id > m_entries.size()) return;

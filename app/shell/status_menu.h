@@ -45,6 +45,8 @@ class StatusMenu : public QObject, public QDBusContext {
   bool revalidate();
 
   uint revision() const { return m_revision; }
+  // Whether the host reported the menu open ("opened" on the root) and not closed since.
+  bool shownByHost() const { return m_shownByHost; }
 
   // What the protocol's methods answer.
   DBusMenuLayout layout(int parentId, int depth, const QStringList& names) const;
@@ -52,6 +54,10 @@ class StatusMenu : public QObject, public QDBusContext {
   bool contains(int id) const { return id >= 0 && id <= m_entries.size(); }
   // Handles one event on item `id`; false when there is no such item.
   bool event(int id, const QString& eventId);
+
+ signals:
+  // The host opened the menu (its "opened" event on the root).
+  void shownByHostChanged();
 
  private:
   QVariantMap allProperties(int id) const;
@@ -61,6 +67,7 @@ class StatusMenu : public QObject, public QDBusContext {
   QList<StatusMenuEntry> m_entries;
   QList<bool> m_enabled;  // as last told to the host, one per entry
   uint m_revision = 1;
+  bool m_shownByHost = false;
 };
 
 }  // namespace brimwell

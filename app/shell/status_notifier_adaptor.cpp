@@ -24,7 +24,7 @@ QDBusObjectPath StatusNotifierAdaptor::menu() const {
   return QDBusObjectPath(QLatin1String(kStatusMenuPath));
 }
 
-void StatusNotifierAdaptor::Activate(int x, int y) { m_item->activate(x, y); }
+void StatusNotifierAdaptor::Activate(int x, int y) { m_item->activate(x, y, true); }
 void StatusNotifierAdaptor::SecondaryActivate(int x, int y) { m_item->activate(x, y); }
 void StatusNotifierAdaptor::ContextMenu(int x, int y) { m_item->activate(x, y); }
 void StatusNotifierAdaptor::XAyatanaSecondaryActivate(uint) { m_item->activate(0, 0); }

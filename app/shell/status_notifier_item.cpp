@@ -52,6 +52,9 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject* parent)
       m_wantedName(uniqueItemName()) {
   registerStatusNotifierTypes();
   m_toolTip.title = title();
+  connect(&m_menu, &StatusMenu::shownByHostChanged, this, [this] {
+    if (m_menu.shownByHost()) m_menuOpened.start();
+  });
   if (!m_bus.isConnected()) return;
   m_bus.registerObject(kItemPath, this, QDBusConnection::ExportAdaptors);
   connect(&m_watcher, &QDBusServiceWatcher::serviceRegistered, this,
@@ -144,6 +147,13 @@ void StatusNotifierItem::setSummary(const StatusSummary& summary) {
   }
 }
 
-void StatusNotifierItem::activate(int x, int y) { emit activated(QPoint(x, y)); }
+void StatusNotifierItem::activate(int x, int y, bool primary) {
+  constexpr qint64 kSameClickMs = 500;
+  if (primary && m_menu.shownByHost() && m_menuOpened.isValid() &&
+      m_menuOpened.elapsed() < kSameClickMs) {
+    return;
+  }
+  emit activated(QPoint(x, y));
+}
 
 }  // namespace brimwell

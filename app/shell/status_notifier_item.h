@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 
@@ -56,7 +57,10 @@ class StatusNotifierItem final : public StatusItem {
   const QString& labelGuide() const { return m_labelGuide; }
 
   // Called by the adaptor for every kind of click; (0, 0) when the host gave no position.
-  void activate(int x, int y);
+  // A primary activation that comes within a moment of the host opening the menu belongs to
+  // the same click and is dropped: GNOME's AppIndicator extension opens the menu on the
+  // press of the first click and activates on its release.
+  void activate(int x, int y, bool primary = false);
 
  signals:
   // The watcher accepted a registration of this item.
@@ -72,6 +76,7 @@ class StatusNotifierItem final : public StatusItem {
   QDBusConnection m_bus;
   StatusNotifierAdaptor* m_adaptor;
   StatusMenu m_menu;
+  QElapsedTimer m_menuOpened;  // since the host last opened the menu
   QDBusServiceWatcher m_watcher;
   QString m_wantedName;
   QString m_serviceName;

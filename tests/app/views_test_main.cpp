@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "app/menu/view_services.h"
+#include "app/kit/view_services.h"
 #include "app/shell/shell_commands.h"
 #include "app/state/store.h"
 #include "core/model/iso_time.h"

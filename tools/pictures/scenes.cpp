@@ -14,7 +14,7 @@
 #include <QSettings>
 #include <QTest>
 
-#include "app/menu/view_services.h"
+#include "app/kit/view_services.h"
 #include "app/state/export_job.h"
 #include "app/state/store.h"
 #include "core/index/usage_index.h"

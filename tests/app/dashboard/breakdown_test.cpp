@@ -6,7 +6,7 @@
 #include "app/dashboard/share_text.h"
 #include "app/dashboard/token_table_model.h"
 #include "app/dashboard/totals_breakdown.h"
-#include "tests/app/menu/menu_fixture.h"
+#include "tests/app/kit/menu_fixture.h"
 
 namespace brimwell {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/app/menu/menu_fixture.h"
+#include "tests/app/kit/menu_fixture.h"
 
 namespace brimwell::testing {
 

@@ -3,7 +3,7 @@
 
 #include "app/dashboard/dashboard_presenter.h"
 #include "app/dashboard/window_actions_presenter.h"
-#include "tests/app/menu/menu_fixture.h"
+#include "tests/app/kit/menu_fixture.h"
 
 namespace brimwell {
 namespace {

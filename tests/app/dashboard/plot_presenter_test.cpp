@@ -2,9 +2,9 @@
 #include <QSignalSpy>
 
 #include "app/dashboard/plot_presenter.h"
-#include "app/menu/bar_path.h"
+#include "app/kit/bar_path.h"
 #include "app/state/number_text.h"
-#include "tests/app/menu/menu_fixture.h"
+#include "tests/app/kit/menu_fixture.h"
 
 namespace brimwell {
 namespace {

@@ -8,7 +8,7 @@
 #include "app/dashboard/preferences_presenter.h"
 #include "app/product.h"
 #include "app/shell/login_item_toggle.h"
-#include "tests/app/menu/menu_fixture.h"
+#include "tests/app/kit/menu_fixture.h"
 #include "tests/app/shell/scripted_login_item.h"
 
 namespace brimwell {

@@ -3,7 +3,7 @@
 
 #include "app/menu/menu_tokens_presenter.h"
 #include "app/menu/mini_bars_presenter.h"
-#include "tests/app/menu/menu_fixture.h"
+#include "tests/app/kit/menu_fixture.h"
 
 namespace brimwell {
 namespace {

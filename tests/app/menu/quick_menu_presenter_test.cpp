@@ -2,7 +2,7 @@
 #include <QSignalSpy>
 
 #include "app/menu/quick_menu_presenter.h"
-#include "tests/app/menu/menu_fixture.h"
+#include "tests/app/kit/menu_fixture.h"
 
 namespace brimwell {
 namespace {

@@ -233,6 +233,27 @@ TEST_F(StatusNotifierItemBusTest, EveryKindOfClickActivatesAtThePointTheHostGive
   EXPECT_TRUE(activations[3].at(0).toPoint().isNull()) << "the cursor stands in";
 }
 
+TEST_F(StatusNotifierItemBusTest, AnActivationRightAfterTheHostOpenedTheMenuIsThatSameClick) {
+  StatusNotifierItem item(itemBus);
+  QSignalSpy activations(&item, &StatusItem::activated);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !item.serviceName().isEmpty(); }, 5000));
+  const auto menuEvent = [&](const char* event) {
+    call(hostBus, item.serviceName(), "/MenuBar", "com.canonical.dbusmenu", "Event",
+         {0, QString::fromLatin1(event), QVariant::fromValue(QDBusVariant(0)), 0u});
+  };
+  const auto activate = [&] {
+    call(hostBus, item.serviceName(), kItemPath, kItemInterface, "Activate", {10, 10});
+  };
+  menuEvent("opened");  // the press opened the menu; the release activates
+  activate();
+  EXPECT_EQ(activations.count(), 0);
+  call(hostBus, item.serviceName(), kItemPath, kItemInterface, "SecondaryActivate", {10, 10});
+  EXPECT_EQ(activations.count(), 1) << "a middle click is never the menu's";
+  menuEvent("closed");
+  activate();
+  EXPECT_EQ(activations.count(), 2);
+}
+
 TEST_F(StatusNotifierItemBusTest, AcceptsTheActivationTokenBeforeTheClick) {
   StatusNotifierItem item(itemBus);
   QSignalSpy tokens(&item, &StatusItem::activationTokenProvided);

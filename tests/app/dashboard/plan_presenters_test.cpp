@@ -1,9 +1,9 @@
 // The limits cards and their popovers: rings, plan lines, staleness, spoken values, windows.
 #include <QSignalSpy>
 
-#include "app/menu/plan_detail_presenter.h"
-#include "app/menu/plan_summary_presenter.h"
-#include "tests/app/menu/menu_fixture.h"
+#include "app/dashboard/plan_detail_presenter.h"
+#include "app/dashboard/plan_summary_presenter.h"
+#include "tests/app/kit/menu_fixture.h"
 
 namespace brimwell {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "app/menu/store_presenter.h"
+#include "app/kit/store_presenter.h"
 #include "app/state/store_enums.h"
 
 namespace brimwell {

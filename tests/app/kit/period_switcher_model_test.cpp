@@ -3,7 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
-#include "app/menu/period_switcher_model.h"
+#include "app/kit/period_switcher_model.h"
 
 namespace brimwell {
 namespace {

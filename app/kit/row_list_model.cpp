@@ -1,5 +1,5 @@
 // Storing rows and reporting what changed.
-#include "app/menu/row_list_model.h"
+#include "app/kit/row_list_model.h"
 
 #include <algorithm>
 

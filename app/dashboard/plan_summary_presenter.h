@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "app/menu/provider_presenter.h"
+#include "app/dashboard/provider_presenter.h"
 
 namespace brimwell {
 

@@ -1,5 +1,5 @@
 // The options of a period switcher.
-#include "app/menu/period_switcher_model.h"
+#include "app/kit/period_switcher_model.h"
 
 namespace brimwell {
 

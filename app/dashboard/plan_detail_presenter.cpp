@@ -1,9 +1,9 @@
 // The rows and texts of a plan's popover.
-#include "app/menu/plan_detail_presenter.h"
+#include "app/dashboard/plan_detail_presenter.h"
 
-#include "app/menu/provider_limits.h"
+#include "app/kit/provider_limits.h"
 #include "app/state/date_text.h"
-#include "app/state/model_name.h"
+#include "app/state/model_text.h"
 #include "app/state/number_text.h"
 
 namespace brimwell {

@@ -1,5 +1,5 @@
 // Turning model identifiers into display names.
-#include "app/state/model_name.h"
+#include "app/state/model_text.h"
 
 #include <vector>
 

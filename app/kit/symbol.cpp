@@ -1,10 +1,10 @@
 // Drawing a tinted symbol at the window's pixel density.
-#include "app/menu/symbol.h"
+#include "app/kit/symbol.h"
 
 #include <QPainter>
 #include <QQuickWindow>
 
-#include "app/menu/symbol_table.h"
+#include "app/kit/symbol_table.h"
 
 namespace brimwell {
 

@@ -6,11 +6,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/menu/bar_path.h"
-#include "app/menu/meter_geometry.h"
-#include "app/menu/palette.h"
-#include "app/menu/row_list_model.h"
-#include "app/menu/symbol_table.h"
+#include "app/kit/bar_path.h"
+#include "app/kit/meter_geometry.h"
+#include "app/kit/palette.h"
+#include "app/kit/row_list_model.h"
+#include "app/kit/symbol_table.h"
 #include "app/state/limit_text.h"
 #include "app/state/store.h"
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "app/menu/row_list_model.h"
+#include "app/kit/row_list_model.h"
 
 namespace brimwell {
 

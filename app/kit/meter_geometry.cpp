@@ -1,5 +1,5 @@
 // Clamping meter fractions.
-#include "app/menu/meter_geometry.h"
+#include "app/kit/meter_geometry.h"
 
 #include <algorithm>
 #include <cmath>

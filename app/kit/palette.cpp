@@ -1,5 +1,5 @@
 // Resolving the appearance the colours are drawn in.
-#include "app/menu/palette.h"
+#include "app/kit/palette.h"
 
 #include "app/state/store.h"
 

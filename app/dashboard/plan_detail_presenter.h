@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "app/menu/provider_presenter.h"
-#include "app/menu/row_list_model.h"
+#include "app/dashboard/provider_presenter.h"
+#include "app/kit/row_list_model.h"
 
 namespace brimwell {
 

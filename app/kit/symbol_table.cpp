@@ -1,5 +1,5 @@
 // The one table from symbol names to freedesktop icon names and our own drawings.
-#include "app/menu/symbol_table.h"
+#include "app/kit/symbol_table.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Building bar outlines.
-#include "app/menu/bar_path.h"
+#include "app/kit/bar_path.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Attaching a presenter to its store.
-#include "app/menu/store_presenter.h"
+#include "app/kit/store_presenter.h"
 
 namespace brimwell {
 

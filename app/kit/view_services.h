@@ -5,8 +5,8 @@
 
 class QQmlEngine;
 
-#include "app/menu/motion.h"
-#include "app/menu/palette.h"
+#include "app/kit/motion.h"
+#include "app/kit/palette.h"
 
 namespace brimwell {
 

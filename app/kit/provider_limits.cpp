@@ -1,5 +1,5 @@
 // Looking up a provider's plan and active windows in the store.
-#include "app/menu/provider_limits.h"
+#include "app/kit/provider_limits.h"
 
 #include "app/state/store.h"
 

@@ -10,7 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QStringList>
 
-#include "app/menu/row_list_model.h"
+#include "app/kit/row_list_model.h"
 #include "core/model/plan.h"
 #include "tests/app/state/store_fixture.h"
 

@@ -1,7 +1,7 @@
 // The texts of a limits card.
-#include "app/menu/plan_summary_presenter.h"
+#include "app/dashboard/plan_summary_presenter.h"
 
-#include "app/menu/provider_limits.h"
+#include "app/kit/provider_limits.h"
 #include "app/state/date_text.h"
 #include "app/state/limit_text.h"
 

@@ -1,5 +1,5 @@
 // Display names of model identifiers, and the provider source line.
-#include "app/state/model_name.h"
+#include "app/state/model_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Choosing the provider a limits presenter describes.
-#include "app/menu/provider_presenter.h"
+#include "app/dashboard/provider_presenter.h"
 
 namespace brimwell {
 

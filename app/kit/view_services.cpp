@@ -1,12 +1,12 @@
 // Providing the QML singletons and the interface's font.
-#include "app/menu/view_services.h"
+#include "app/kit/view_services.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlEngine>
 
-#include "app/menu/symbol_table.h"
+#include "app/kit/symbol_table.h"
 #include "app/state/store.h"
 
 namespace brimwell {

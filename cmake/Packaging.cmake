@@ -1,0 +1,32 @@
+# The Debian package (included when the application is built).
+# `cpack -G DEB` in a release build (scripts/package.sh) makes brimwell_<version>_<arch>.deb of
+# what cmake --install puts in place, under /usr. dpkg-shlibdeps computes the dependencies on
+# the shared libraries the program links; what it loads at run time only by name has to be
+# listed here: the QML modules the views import (QtQuick.Dialogs' own file dialog imports
+# Qt.labs.folderlistmodel), Qt's SVG image and icon plugins (the views' marks and symbols are
+# SVG files; the linker drops the SVG library itself, whose functions the program never
+# calls), the icon theme the views' symbols fall back to, and Inter, the interface font.
+set(CPACK_PACKAGE_NAME brimwell)
+set(CPACK_PACKAGE_VENDOR "The Brimwell team")
+set(CPACK_PACKAGE_CONTACT "The Brimwell team")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tokens, cost and limits of your AI coding tools")
+# The package's long description, in lines that fit a terminal.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Brimwell shows how many tokens Claude Code and Codex used on this computer,\n"
+  "what that would cost at public API prices, and how much of the subscription's\n"
+  "limit windows is taken. It sits in the panel, reads only the session logs\n"
+  "those tools write under the home folder, and never opens a network connection.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, "
+  "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-dialogs, "
+  "qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, "
+  "qml6-module-qtquick-templates, qml6-module-qtquick-window, "
+  "qml6-module-qt-labs-folderlistmodel, libqt6svg6, adwaita-icon-theme, fonts-inter")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)
