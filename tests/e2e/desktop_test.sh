@@ -96,16 +96,12 @@ work_area_top() { xprop -root _NET_WORKAREA | awk -F', ' '{ print $2 }'; }
 # Checks that the open popover hangs under the icon: its top below the panel, its middle at
 # the icon unless a screen edge stops it, and all of it on the screen. Also that it is the
 # small frameless window called Brimwell and that it has the keyboard.
-popover_has_frame_extents() { desktop_property "$popover" _NET_FRAME_EXTENTS | grep -q ' = '; }
-
 check_popover_placement() {
   local x y w h width height centre
   read -r x y w h < <(desktop_geometry "$popover")
   read -r width height < <(desktop_screen_size)
   echo "   popover at ${x},${y} ${w}x${h}; icon centre ${icon_x},${icon_y}; tray bottom $tray_bottom"
   [ "$(xdotool getwindowname "$popover")" = Brimwell ] || fail "the popover is not called Brimwell"
-  # The window manager sets the extents a moment after it maps the window.
-  desktop_wait 5 "the popover's frame extents" popover_has_frame_extents || true
   desktop_property "$popover" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0$' ||
     fail "the popover has a frame: $(desktop_property "$popover" _NET_FRAME_EXTENTS)"
   [ "$y" -ge "$tray_bottom" ] || fail "the popover's top ($y) is not below the tray ($tray_bottom)"

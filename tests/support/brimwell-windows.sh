@@ -4,13 +4,18 @@
 # brimwell_window <pid> dashboard|popover: the id of that process's mapped dashboard window (a
 # normal window) or popover (a frameless utility or popup-menu window, or, where a window
 # manager would not leave it where it is put, a window it does not manage at all). The XEmbed
-# tray icon is a window of the process too, but of neither kind; so are Qt's tooltips.
+# tray icon is a window of the process too, but of neither kind (unmanaged, in the tray's
+# window); so are Qt's tooltips.
 brimwell_window() {
   local pid="$1" kind="$2" id types unmanaged
   for id in $(x_query xdotool search --onlyvisible --pid "$pid" || true); do
     types="$(desktop_property "$id" _NET_WM_WINDOW_TYPE)" || continue
     unmanaged=no
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && unmanaged=yes
+    # Unmanaged and a child of the root: the XEmbed tray icon is unmanaged too (Qt bypasses
+    # the window manager for it), but the tray holds it.
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+      xwininfo -children -id "$id" 2>/dev/null | grep -q '^ *Parent window id: .*(the root window)' &&
+      unmanaged=yes
     case "$kind:$unmanaged:$types" in
       popover:*_NET_WM_WINDOW_TYPE_TOOLTIP*) continue ;;
       popover:*_NET_WM_WINDOW_TYPE_UTILITY* | popover:*_NET_WM_WINDOW_TYPE_POPUP_MENU*) ;;
