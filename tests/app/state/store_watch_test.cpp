@@ -123,7 +123,7 @@ TEST_F(StoreWatchTest, ARefreshThatFoundNothingNewPublishesNothing) {
   QSignalSpy built(&s, &Store::menuReportsChanged);
   QSignalSpy dashboard(&s, &Store::selectedReportChanged);
   int redraws = 0;
-  s.updateStatus = [&] { ++redraws; };
+  QObject::connect(&s, &Store::statusRedrawNeeded, [&] { ++redraws; });
 
   setClock(local(2025, 3, 4, 15).advanced(30));
   EXPECT_EQ(refreshesAfter([&] { append(); }), 1u);
