@@ -31,7 +31,11 @@ test_packages=(
   # interface tests and pictures; the desktop end-to-end test's window manager and panels
   qml6-module-qttest
   xvfb xauth trayer xdotool imagemagick dbus-daemon dbus-bin libgl1-mesa-dri libegl-mesa0
-  x11-utils openbox xfce4-panel xfconf xfce4-notifyd tzdata
+  x11-utils openbox xfce4-panel xfconf xfce4-notifyd tzdata python3-pil
+  # the Wayland desktops of the end-to-end test: GNOME Shell with its AppIndicator extension,
+  # sway with waybar; Xwayland, input and screenshots for each
+  gnome-shell gnome-shell-extension-appindicator gnome-screenshot gjs xwayland
+  sway waybar grim wayvnc
   # installation and package checks
   desktop-file-utils appstream lintian
 )

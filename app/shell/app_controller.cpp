@@ -9,6 +9,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 
@@ -25,6 +26,7 @@
 #include "app/shell/status_item.h"
 #include "app/shell/status_item_factory.h"
 #include "app/shell/system_events.h"
+#include "app/shell/tray_icon_item.h"
 #include "app/shell/window_frame.h"
 #include "app/shell/x11_desktop.h"
 #include "app/state/status_summary.h"
@@ -192,6 +194,11 @@ void AppController::attachStatusItem() {
           Qt::UniqueConnection);
   item->setMenu(m_commands->statusMenu());
   applyIcon();
+  if (qobject_cast<TrayIconItem*>(item) != nullptr) {
+    // An XEmbed tray embeds and draws the icon some time after it is shown: look at its
+    // background again once it will have, and once more for a slow tray.
+    for (const int ms : {700, 2500}) QTimer::singleShot(ms, this, &AppController::applyIcon);
+  }
   updateUI();
 }
 
@@ -219,12 +226,27 @@ void AppController::useActivationToken(QWindow& window) {
 
 void AppController::applyIcon() {
   if (!m_tray || !m_tray->item()) return;
-  // The panel's colours, not the application's appearance: only an XEmbed tray tells them.
+  // The panel's colours, not the application's appearance: only an XEmbed tray tells them,
+  // by its colours property or by what it draws behind the icon.
   const auto choice =
       panelIconColor(m_preferences->value(QLatin1String(kPanelIconColorKey)).toString());
-  const auto trayForeground =
-      m_tray->kind() == TrayKind::xembed ? x11TrayForeground() : std::nullopt;
-  m_tray->item()->setIcon(StatusIcon(statusIconColor(choice, trayForeground)));
+  TrayColors tray;
+  if (const auto* xembed = qobject_cast<const TrayIconItem*>(m_tray->item())) {
+    tray.foreground = x11TrayForeground();
+    if (!tray.foreground) tray.background = screenBehind(xembed->trayIcon().geometry());
+  }
+  m_tray->item()->setIcon(StatusIcon(statusIconColor(choice, tray)));
+}
+
+std::optional<QColor> AppController::screenBehind(const QRect& icon) {
+  // The tray draws its background behind the transparent gaps between the icon's dots, so a
+  // picture of the icon on screen shows it. Until the tray has embedded and drawn the icon
+  // its geometry is empty or off every screen.
+  QScreen* screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
+  if (screen == nullptr) return std::nullopt;
+  const QRect area = icon.translated(-screen->geometry().topLeft());
+  return dominantColor(
+      screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage());
 }
 
 void AppController::updateUI() {

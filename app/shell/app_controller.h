@@ -2,9 +2,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include <QColor>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QQmlEngine;
@@ -55,6 +58,8 @@ class AppController : public QObject {
   void quit();
   void updateUI();
   void applyIcon();
+  // The colour of the screen behind the XEmbed icon at `icon`, once the tray shows it there.
+  static std::optional<QColor> screenBehind(const QRect& icon);
   void attachStatusItem();
   void itemActivated(QPoint point);
   void keepActivationToken(const QString& token);

@@ -1,6 +1,9 @@
 // Drawing the status item's dotted icon.
 #include "app/shell/status_icon.h"
 
+#include <cmath>
+
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 
@@ -11,6 +14,15 @@ constexpr double kGrid = 18;  // the icon's side in design units
 constexpr double kLargeDot = 3;
 constexpr double kSmallDot = 1.5;
 constexpr double kSmallDotOpacity = 0.48;
+
+// WCAG's relative luminance of an sRGB colour.
+double relativeLuminance(const QColor& color) {
+  const auto linear = [](double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+         0.0722 * linear(color.blueF());
+}
 
 }  // namespace
 
@@ -68,7 +80,7 @@ PanelIconColor panelIconColor(const QString& setting) {
   return PanelIconColor::automatic;
 }
 
-QColor statusIconColor(PanelIconColor choice, std::optional<QColor> trayForeground) {
+QColor statusIconColor(PanelIconColor choice, const TrayColors& tray) {
   switch (choice) {
     case PanelIconColor::light:
       return StatusIcon::panelForeground(true);
@@ -77,8 +89,31 @@ QColor statusIconColor(PanelIconColor choice, std::optional<QColor> trayForegrou
     case PanelIconColor::automatic:
       break;
   }
-  if (trayForeground && trayForeground->isValid()) return trayForeground->rgb();
+  if (tray.foreground && tray.foreground->isValid()) return tray.foreground->rgb();
+  if (tray.background && tray.background->isValid()) {
+    // White stands out more than black below a relative luminance of about 0.18 (the WCAG
+    // contrast of both against it is equal there): the middle greys go with white.
+    return StatusIcon::panelForeground(relativeLuminance(*tray.background) < 0.179);
+  }
   return StatusIcon::panelForeground(true);
+}
+
+std::optional<QColor> dominantColor(const QImage& area) {
+  const QImage pixels = area.convertToFormat(QImage::Format_RGB32);
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) ++counts[line[x]];
+  }
+  std::optional<QColor> most;
+  int mostCount = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > mostCount) {
+      mostCount = it.value();
+      most = QColor(it.key());
+    }
+  }
+  return most;
 }
 
 StatusIcon::StatusIcon(const QColor& foreground) : m_foreground(foreground) {

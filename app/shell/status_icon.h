@@ -38,12 +38,24 @@ enum class PanelIconColor { automatic, light, dark };
 inline constexpr char kPanelIconColorKey[] = "panelIconColor";
 PanelIconColor panelIconColor(const QString& setting);
 
+// What an XEmbed tray shows of its colours: the foreground it asks for
+// (_NET_SYSTEM_TRAY_COLORS), and the background seen behind the icon on screen.
+struct TrayColors {
+  std::optional<QColor> foreground;
+  std::optional<QColor> background;
+};
+
 // The colour the icon is drawn in for hosts that draw it as it is: the user's choice; else
-// the tray's own foreground colour where the tray tells it (an XEmbed tray's
-// _NET_SYSTEM_TRAY_COLORS); else light, since the default panels of GNOME, Xfce, waybar and
-// most dark themes are dark. Not the application's appearance: the panel's colours are the
-// panel's own.
-QColor statusIconColor(PanelIconColor choice, std::optional<QColor> trayForeground);
+// the tray's own foreground colour where the tray tells it; else white or black, whichever
+// stands out more from the tray's background where it was seen; else light, since the
+// default panels of GNOME, Xfce, waybar and most dark themes are dark. Not the application's
+// appearance: the panel's colours are the panel's own.
+QColor statusIconColor(PanelIconColor choice, const TrayColors& tray = {});
+
+// The colour most of `area`'s pixels have: the panel's background in a picture of the
+// screen around the icon, whose thin dots cover far less of it than the gaps between them;
+// nothing for an empty picture.
+std::optional<QColor> dominantColor(const QImage& area);
 
 // The icon at every size of kStatusIconSizes in one colour, drawn once. A cheap value.
 class StatusIcon {

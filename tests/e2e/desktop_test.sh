@@ -16,9 +16,15 @@
 # the dashboard opens it and Ctrl+1 closes it; closing the dashboard (its menu's Ctrl+W, the
 # window manager's Alt+F4) leaves the process and its icon there, and a second start brings
 # the same window back and exits 0; Ctrl+E saves an export under a name typed in the save panel;
-# Ctrl+Q ends the process with 0. With the panel: a response appended to a session of the home
-# shows in the item's tooltip within 2 s, and a limit record over the threshold brings one
-# desktop notification.
+# Ctrl+Q ends the process with 0. The icon stands out from the panel (measured in a screenshot,
+# at least 3:1).
+# panel only: a response appended to a session of the home shows in the item's tooltip within
+# 2 s; a limit record over the threshold brings one desktop notification; a right click on the
+# icon shows the item's menu; its "Open Brimwell" brings the closed window back, its "Quit
+# Brimwell" ends the process with 0.
+#
+# The test is a list of steps (steps, at the end), each a small function, run in order on one
+# session: a further check is a further function in that list.
 #
 # Everything it and the application write stays in <folder>, which it empties first; the
 # screenshots land there too. Waits are generous and no speed is asserted: the timings are
@@ -39,25 +45,7 @@ case "$kind" in panel | xembed) ;; *) usage ;; esac
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../support/desktop-session.sh"
 source "$here/../support/brimwell-windows.sh"
-
-# Session logs from today and the days before, so that the windows show numbers.
-write_home() {
-  local home="$1"
-  if [ -n "$generate_home" ]; then
-    "$generate_home" --size 2MB --seed 1 --now "$(date -u +%Y-%m-%dT%H:%M:%SZ)" --out "$home" \
-      >/dev/null
-    return
-  fi
-  local stamp
-  stamp="$(date -u +%Y-%m-%dT%H:%M:%S.000Z)"
-  mkdir -p "$home/.claude/projects/brimwell" "$home/.codex/sessions/2026/01/01"
-  printf '%s\n' "{\"type\":\"assistant\",\"message\":{\"id\":\"msg_1\",\"model\":\"claude-opus-4-7\",\"content\":[{\"type\":\"text\",\"text\":\"Done.\"}],\"usage\":{\"input_tokens\":1200,\"output_tokens\":300}},\"requestId\":\"req_1\",\"timestamp\":\"$stamp\"}" \
-    >"$home/.claude/projects/brimwell/session.jsonl"
-  printf '%s\n' "{\"timestamp\":\"$stamp\",\"type\":\"session_meta\",\"payload\":{\"id\":\"s1\"}}" \
-    "{\"timestamp\":\"$stamp\",\"type\":\"turn_context\",\"payload\":{\"model\":\"gpt-5\"}}" \
-    "{\"timestamp\":\"$stamp\",\"type\":\"event_msg\",\"payload\":{\"type\":\"token_count\",\"info\":{\"last_token_usage\":{\"input_tokens\":900,\"output_tokens\":90}}}}" \
-    >"$home/.codex/sessions/2026/01/01/rollout-1.jsonl"
-}
+source "$here/../support/brimwell-checks.sh"
 
 if ! desktop_inside; then
   missing="$(desktop_missing_tools "$kind")"
@@ -68,50 +56,11 @@ if ! desktop_inside; then
   [ -x "$brimwell" ] || { echo "not an executable: $brimwell" >&2; exit 2; }
   rm -rf "$folder"
   mkdir -p "$folder"
-  write_home "$folder/home"
+  desktop_write_home "$folder/home" "$generate_home"
   desktop_enter "$folder" "$0" "$@"
 fi
 
 # ---- checks --------------------------------------------------------------------------------
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-step() { echo "-- $*"; }
-
-# On failure: a picture of the screen and the application's output.
-desktop_on_failure() {
-  desktop_screenshot failure || true
-  echo "screen at the failure: $BRIMWELL_DESKTOP_SESSION/failure.png" >&2
-  local log
-  for log in "$BRIMWELL_DESKTOP_SESSION"/logs/brimwell*.log; do
-    [ -s "$log" ] && { echo "== $log" >&2; tail -n 40 "$log" >&2; }
-  done
-}
-
-# The popover of process $app, waited for until it has its final size (the quick menu lays
-# itself out after the window appears, and the popover follows); its id in $popover.
-wait_popover_open() {
-  desktop_wait 20 "the popover to open ($1)" brimwell_window "$app" popover >/dev/null
-  popover="$(brimwell_window "$app" popover)"
-  desktop_wait 20 "the popover to settle ($1)" keeps_its_geometry "$popover"
-}
-
-keeps_its_geometry() {
-  local before
-  before="$(desktop_geometry "$1")" || return 1
-  sleep 0.3
-  [ "$(desktop_geometry "$1")" = "$before" ]
-}
-wait_popover_closed() {
-  desktop_wait 20 "the popover to close ($1)" brimwell_popover_closed "$app"
-}
-# After a click that closed it: it stays closed (the click is not taken as a second one).
-stays_closed() {
-  sleep 1
-  brimwell_popover_closed "$app" || fail "the popover opened again after $1"
-}
 
 # The centre of the tray icon, in $icon_x $icon_y, and the bottom of the tray in $tray_bottom.
 find_icon() {
@@ -175,12 +124,9 @@ check_popover_placement() {
     [ "$x" -eq 0 ] || [ $((x + w)) -eq "$width" ] ||
       fail "the popover is neither centred under the icon nor against a screen edge"
   fi
+  check_popover_hints
   desktop_wait 20 "the popover to take the keyboard" active_window_is "$popover"
 }
-
-not() { ! "$@"; }
-
-active_window_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 # Clicks the dashboard's title bar where the popover does not cover it: the window manager's
 # own part of the window, the same whatever the dashboard shows, away from the window menu
@@ -210,7 +156,7 @@ click_icon() {
   local wait_ms=$((last_click_ms + 600 - $(desktop_now_ms)))
   [ "$wait_ms" -le 0 ] || sleep "$(printf '0.%03d' "$wait_ms")"
   echo "   click on the icon at $EPOCHREALTIME"
-  xdotool click 1
+  xdotool click "${1:-1}"
   last_click_ms="$(desktop_now_ms)"
 }
 
@@ -249,7 +195,7 @@ focus_dashboard() {
 # Closes the dashboard with the given keys, checks that the process and its item stay, starts
 # Brimwell a second time and checks that it brings the same window back and exits 0.
 close_and_bring_back() {
-  local keys="$1" before after status=0
+  local keys="$1" before after
   focus_dashboard
   read -r before < <(desktop_geometry "$dashboard")
   xdotool key "$keys"
@@ -261,10 +207,7 @@ close_and_bring_back() {
   else
     brimwell_tray_icon "$app" >/dev/null || fail "the tray icon went when the window closed"
   fi
-  timeout 60 "$brimwell" >>"$BRIMWELL_DESKTOP_SESSION/logs/brimwell-second.log" 2>&1 || status=$?
-  [ "$status" -eq 0 ] || fail "the second start exited with $status"
-  desktop_wait 20 "the dashboard to come back" brimwell_window "$app" dashboard >/dev/null
-  dashboard="$(brimwell_window "$app" dashboard)"
+  second_start_brings_back
   read -r after < <(desktop_geometry "$dashboard")
   [ "$before" = "$after" ] || fail "the dashboard came back at $after, not at $before"
   echo "   back at $after"
@@ -359,46 +302,89 @@ check_appended_response_shows() {
   echo "   $before → $(tooltip_tokens) tokens today"
 }
 
-# A command that fails outside a check ends the test too; say which.
-set -E
-trap 'echo "failed: line $LINENO: $BASH_COMMAND" >&2' ERR
+# Whether one of the panel's own menus is open: a popup-menu window of the panel's plugin
+# (the notification area draws an item's menu with GTK).
+panel_menu_open() {
+  local id
+  for id in $(x_query xdotool search --onlyvisible --class '^wrapper-2\.0$' || true); do
+    desktop_property "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU &&
+      return 0
+  done
+  return 1
+}
 
-# ---- the session ---------------------------------------------------------------------------
+# choose_from_menu <key>: opens the item's menu with a right click on the icon and chooses an
+# entry from the keyboard, as a person can: Down selects the first entry ("Open Brimwell"), Up
+# the last ("Quit Brimwell").
+choose_from_menu() {
+  click_icon 3
+  desktop_wait 20 "the item's menu" panel_menu_open
+  brimwell_popover_closed "$app" || fail "the right click opened the popover"
+  xdotool key "$1"
+  sleep 0.2
+  xdotool key Return
+  desktop_wait 20 "the menu to close" not panel_menu_open
+}
 
-desktop_start "$kind"
-echo "desktop $DISPLAY, folder $BRIMWELL_DESKTOP_SESSION"
+# Starts Brimwell and waits until its item or icon is on the tray and its window shows; the
+# process in $app, the icon's place in $icon_x $icon_y.
+start_brimwell() {
+  desktop_spawn brimwell "$brimwell"
+  app="$desktop_pid"
+  if [ "$kind" = panel ]; then
+    desktop_wait 60 "Brimwell's item on the panel's watcher" brimwell_item "$app" >/dev/null
+    echo "   registered as $(brimwell_item "$app")"
+    desktop_wait 20 "the panel to show the icon" tray_holds_an_icon
+  else
+    desktop_bus_has_name org.kde.StatusNotifierWatcher && fail "a watcher is on the bus"
+    desktop_wait 60 "Brimwell's icon in the tray" brimwell_tray_icon "$app" >/dev/null
+  fi
+  desktop_wait 60 "the dashboard window" brimwell_window "$app" dashboard >/dev/null
+  find_icon
+}
 
-# For the logs of a failure: what the panel asked of the item (did a click reach the bus?),
-# and which window the window manager gave the keyboard to, and when.
-desktop_spawn bus dbus-monitor "interface='org.kde.StatusNotifierItem'"
-desktop_spawn focus bash -c 'xprop -root -spy _NET_ACTIVE_WINDOW | while read -r line; do
-  echo "$EPOCHREALTIME $line"; done'
+# Waits for the process to end and checks its status.
+ends_with_0() {
+  local status=0
+  desktop_wait 30 "the process to end after $1" not kill -0 "$app" 2>/dev/null
+  wait "$app" || status=$?
+  [ "$status" -eq 0 ] || fail "Brimwell ended with status $status after $1"
+}
 
-step "Brimwell starts, shows its window and puts its icon into the tray"
-desktop_spawn brimwell "$brimwell"
-app="$desktop_pid"
-if [ "$kind" = panel ]; then
-  desktop_wait 60 "Brimwell's item on the panel's watcher" brimwell_item "$app" >/dev/null
-  echo "   registered as $(brimwell_item "$app")"
-  desktop_wait 20 "the panel to show the icon" tray_holds_an_icon
-else
-  desktop_bus_has_name org.kde.StatusNotifierWatcher && fail "a watcher is on the bus"
-  desktop_wait 60 "Brimwell's icon in the tray" brimwell_tray_icon "$app" >/dev/null
-fi
-desktop_wait 60 "the dashboard window" brimwell_window "$app" dashboard >/dev/null
-find_icon
+# ---- the steps -----------------------------------------------------------------------------
 
-step "a click on the icon opens the popover under it"
-first_click_on_icon
-check_popover_placement
-desktop_screenshot "popover-$kind"
+starts_with_icon() {
+  step "Brimwell starts, shows its window and puts its icon into the tray"
+  desktop_screenshot "tray-$kind-empty"
+  start_brimwell
+}
 
-step "a second click on the icon closes it, for good"
-click_icon
-wait_popover_closed "second click on the icon"
-stays_closed "the second click"
+icon_stands_out() {
+  step "the icon stands out from the panel"
+  # The tooltip of a pointer resting on the panel would cover it.
+  xdotool mousemove $((desktop_width / 2)) $((desktop_height - 10))
+  sleep 1
+  desktop_screenshot "tray-$kind"
+  check_icon_contrast "tray-$kind-empty" "tray-$kind" 0 "$tray_bottom" 64
+  find_icon
+}
 
-if [ "$kind" = xembed ]; then
+first_click_opens_popover() {
+  step "a click on the icon opens the popover under it"
+  first_click_on_icon
+  check_popover_placement
+  desktop_screenshot "popover-$kind"
+}
+
+second_click_closes_popover() {
+  step "a second click on the icon closes it, for good"
+  click_icon
+  wait_popover_closed "second click on the icon"
+  stays_closed "the second click"
+}
+
+new_tray_gets_icon() {
+  [ "$kind" = xembed ] || return 0
   step "a tray started anew (as one started after the application) gets the icon too"
   kill "$desktop_tray_pid"
   desktop_wait 20 "the tray to go" not brimwell_tray_icon "$app"
@@ -410,60 +396,124 @@ if [ "$kind" = xembed ]; then
   check_popover_placement
   click_icon
   wait_popover_closed "second click on the icon in the new tray"
-fi
+}
 
-step "Escape closes it"
-click_icon
-wait_popover_open "click on the icon"
-check_popover_placement
-xdotool key Escape
-wait_popover_closed "Escape"
+escape_closes_popover() {
+  step "Escape closes it"
+  click_icon
+  wait_popover_open "click on the icon"
+  check_popover_placement
+  xdotool key Escape
+  wait_popover_closed "Escape"
+}
 
-step "a click elsewhere (the dashboard's title bar) closes it"
-click_icon
-wait_popover_open "click on the icon"
-click_title_bar_beside_popover
-wait_popover_closed "click elsewhere"
-# A click on the icon within a moment of a focus loss that closed the popover is taken for
-# the click that caused it (the two look alike to the application), so pause as a person
-# moving to the panel would; then the next click is an ordinary one.
-sleep 0.5
-click_icon
-wait_popover_open "click on the icon after closing by a click elsewhere"
-click_icon
-wait_popover_closed "second click on the icon"
-stays_closed "the second click"
+click_elsewhere_closes_popover() {
+  step "a click elsewhere (the dashboard's title bar) closes it"
+  click_icon
+  wait_popover_open "click on the icon"
+  click_title_bar_beside_popover
+  wait_popover_closed "click elsewhere"
+  # A click on the icon within a moment of a focus loss that closed the popover is taken for
+  # the click that caused it (the two look alike to the application), so pause as a person
+  # moving to the panel would; then the next click is an ordinary one.
+  sleep 0.5
+  click_icon
+  wait_popover_open "click on the icon after closing by a click elsewhere"
+  click_icon
+  wait_popover_closed "second click on the icon"
+  stays_closed "the second click"
+}
 
-step "Ctrl+1 from the dashboard opens it under the icon; Ctrl+1 again closes it"
-focus_dashboard
-xdotool key ctrl+1
-wait_popover_open "Ctrl+1"
-check_popover_placement
-xdotool key ctrl+1
-wait_popover_closed "the second Ctrl+1"
-stays_closed "the second Ctrl+1"
+keyboard_toggles_popover() {
+  step "Ctrl+1 from the dashboard opens it under the icon; Ctrl+1 again closes it"
+  focus_dashboard
+  xdotool key ctrl+1
+  wait_popover_open "Ctrl+1"
+  check_popover_placement
+  xdotool key ctrl+1
+  wait_popover_closed "the second Ctrl+1"
+  stays_closed "the second Ctrl+1"
+}
 
-step "Ctrl+E saves the export under a name typed in the save panel"
-export_under_typed_name
+export_saves_under_typed_name() {
+  step "Ctrl+E saves the export under a name typed in the save panel"
+  export_under_typed_name
+}
 
-step "closing the window (Ctrl+W) keeps the process and its item; a second start brings it back"
-close_and_bring_back ctrl+w
-step "closing the window from the window manager (Alt+F4) does the same"
-close_and_bring_back alt+F4
-
-if [ "$kind" = panel ]; then
+appended_response_shows() {
+  [ "$kind" = panel ] || return 0
   step "a response appended to a session shows in the item's tooltip within 2 s"
   check_appended_response_shows
+}
+
+limit_notification_shows() {
+  [ "$kind" = panel ] || return 0
   step "a window over the warning threshold shows a desktop notification"
   check_limit_notification
-fi
+}
 
-step "Ctrl+Q ends the process, with status 0"
-focus_dashboard
-xdotool key ctrl+q
-desktop_wait 30 "the process to end after Ctrl+Q" not kill -0 "$app" 2>/dev/null
-status=0
-wait "$app" || status=$?
-[ "$status" -eq 0 ] || fail "Brimwell ended with status $status after Ctrl+Q"
+closed_window_comes_back() {
+  step "closing the window (Ctrl+W) keeps the process and its item; a second start brings it back"
+  close_and_bring_back ctrl+w
+  step "closing the window from the window manager (Alt+F4) does the same"
+  close_and_bring_back alt+F4
+}
+
+ctrl_q_quits() {
+  step "Ctrl+Q ends the process, with status 0"
+  focus_dashboard
+  xdotool key ctrl+q
+  ends_with_0 Ctrl+Q
+}
+
+menu_opens_and_quits() {
+  [ "$kind" = panel ] || return 0
+  step "the item's menu: \"Open Brimwell\" brings the closed window back"
+  start_brimwell
+  focus_dashboard
+  xdotool key ctrl+w
+  desktop_wait 20 "the dashboard to close" not desktop_is_mapped "$dashboard"
+  choose_from_menu Down
+  desktop_wait 20 "the dashboard after \"Open Brimwell\"" brimwell_window "$app" dashboard \
+    >/dev/null
+  step "the item's menu: \"Quit Brimwell\" ends the process, with status 0"
+  choose_from_menu Up
+  ends_with_0 '"Quit Brimwell"'
+}
+
+steps=(
+  starts_with_icon
+  icon_stands_out
+  first_click_opens_popover
+  second_click_closes_popover
+  new_tray_gets_icon
+  escape_closes_popover
+  click_elsewhere_closes_popover
+  keyboard_toggles_popover
+  export_saves_under_typed_name
+  closed_window_comes_back
+  appended_response_shows
+  limit_notification_shows
+  ctrl_q_quits
+  menu_opens_and_quits
+)
+
+# A command that fails outside a check ends the test too; say which.
+set -E
+trap 'echo "failed: line $LINENO: $BASH_COMMAND" >&2' ERR
+
+desktop_start "$kind"
+echo "desktop $DISPLAY, folder $BRIMWELL_DESKTOP_SESSION"
+
+# For the logs of a failure: what the panel asked of the item (did a click reach the bus?),
+# and which window the window manager gave the keyboard to, and when.
+desktop_spawn bus dbus-monitor "interface='org.kde.StatusNotifierItem'" \
+  "interface='com.canonical.dbusmenu'"
+desktop_spawn focus bash -c 'xprop -root -spy _NET_ACTIVE_WINDOW | while read -r line; do
+  echo "$EPOCHREALTIME $line"; done'
+
+for each_step in "${steps[@]}"; do
+  "$each_step"
+done
 
 echo "PASS ($kind)"

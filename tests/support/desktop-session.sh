@@ -1,10 +1,14 @@
-# Sourced by the desktop end-to-end test (tests/e2e/desktop_test.sh) and the shell timings
+# Sourced by the desktop end-to-end tests (tests/e2e/) and the shell timings
 # (bench/time_shell.sh): a desktop of our own in which the real application meets a real
-# panel. Xvfb on a display number it picks itself, openbox as window manager, and a tray:
-# xfce4-panel ("panel": its notification area is a StatusNotifierItem watcher and host, and an
-# XEmbed tray) or trayer ("xembed": an XEmbed tray and nothing else). One folder holds
-# everything the session writes: the home with HOME and every XDG folder in it, the private
-# session bus's socket, temporary files, each program's log and the screenshots.
+# panel. Of four kinds:
+#   panel   Xvfb on a display number it picks itself, openbox, and xfce4-panel, whose
+#           notification area is a StatusNotifierItem watcher and host, and an XEmbed tray;
+#   xembed  the same with trayer, an XEmbed tray and nothing else, instead of the panel;
+#   gnome   GNOME Shell headless with the AppIndicator extension (wayland-session.sh);
+#   sway    sway headless with waybar's tray (wayland-session.sh).
+# One folder holds everything the session writes: the home with HOME and every XDG folder in
+# it, the private session bus's socket, temporary files, each program's log and the
+# screenshots.
 #
 #   source tests/support/desktop-session.sh
 #   desktop_missing_tools panel          # the programs that session needs and lacks, if any
@@ -13,6 +17,9 @@
 #   fi
 #   desktop_start panel                  # on the bus: display, window manager and tray
 #   desktop_spawn <name> <command...>    # a program of the session; its pid in $desktop_pid
+#   desktop_click <x> <y> [button]       # input the way a person gives it, on any kind
+#   desktop_key <key>                    # (an X keysym name: Escape, ctrl+w)
+#   desktop_screenshot <name>            # the screen into <folder>/<name>.png
 #   desktop_stop                         # ends every program started (also runs on exit)
 #
 # Nothing here reaches the machine's own display, session bus or system bus.
@@ -21,6 +28,8 @@
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/sandbox-env.sh"
 # shellcheck source=tests/support/x-query.sh
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/x-query.sh"
+# shellcheck source=tests/support/wayland-session.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wayland-session.sh"
 
 desktop_support="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 desktop_width=1280
@@ -44,7 +53,10 @@ desktop_missing_tools() {
     command -v "${entry%%:*}" >/dev/null 2>&1 || echo "${entry%%:*} (${entry#*:})"
   done
   if [ "$1" = panel ] && [ -z "$(desktop_xfconfd)" ]; then echo "xfconfd (xfconf)"; fi
+  # The screenshots are measured with Debian's Python and its picture library.
+  /usr/bin/python3 -c 'import PIL' 2>/dev/null || echo "PIL for /usr/bin/python3 (python3-pil)"
   if [ "$1" = panel ] && [ -z "$(desktop_notifyd)" ]; then echo "xfce4-notifyd (xfce4-notifyd)"; fi
+  case "$1" in gnome | sway) desktop_wayland_missing "$1" ;; esac
 }
 
 # Xfce's notification service, which shows the desktop notifications; like xfconfd it is
@@ -83,7 +95,9 @@ desktop_inside() { [ -n "${BRIMWELL_DESKTOP_SESSION:-}" ]; }
 
 # desktop_enter <folder> <script> [args...]: points HOME, the XDG folders and TMPDIR into
 # <folder>, clears whatever would lead to the caller's own desktop, and runs the script again
-# on a private session bus whose socket lies in <folder>. Does not return.
+# on a private session bus whose socket lies in <folder>. Does not return. With
+# desktop_kind=gnome or sway set first, it runs the script as described in wayland-session.sh
+# (a /tmp of its own, an unprivileged user).
 desktop_enter() {
   local folder
   folder="$(cd "$1" && pwd)"
@@ -91,8 +105,9 @@ desktop_enter() {
   brimwell_sandbox "$folder/home"
   mkdir -p "$folder/tmp" "$folder/logs"
   export TMPDIR="$folder/tmp"
-  # No system bus: the application listens there for sleep and time zone changes only.
-  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$folder/no-system-bus"
+  # No system bus (GNOME gets a stand-in of its own here): the application listens there for
+  # sleep and time zone changes only.
+  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$folder/system-bus"
   unset DISPLAY WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
   unset XDG_CURRENT_DESKTOP XDG_SESSION_TYPE XDG_SESSION_DESKTOP DESKTOP_SESSION
   unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR GTK_MODULES
@@ -101,6 +116,9 @@ desktop_enter() {
   export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory GIO_USE_VFS=local
   export BRIMWELL_DESKTOP_SESSION="$folder"
   export BRIMWELL_TEST_BUS_DIR="$folder/bus"
+  case "${desktop_kind:-}" in
+    gnome | sway) desktop_wayland_enter "$folder" "$desktop_support/run-on-test-bus.sh" "$@" ;;
+  esac
   exec "$desktop_support/run-on-test-bus.sh" "$@"
 }
 
@@ -167,12 +185,13 @@ desktop_bus_has_name() {
     org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q true
 }
 
-# The items registered with the panel's watcher, one "service/path" per line.
+# The items registered with the panel's watcher, one a line: "service/path" (Xfce, waybar),
+# "service@path" or the bare service (GNOME's extension).
 desktop_registered_items() {
   dbus-send --session --print-reply=literal --dest=org.kde.StatusNotifierWatcher \
     /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
     string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems 2>/dev/null |
-    tr -s ' \t' '\n\n' | grep '/' || true
+    tr -s ' \t' '\n\n' | grep -E '^(:[0-9]|[A-Za-z0-9_-]+\.)' || true
 }
 
 # "x y width height" of a window, in root coordinates; fails when it does not exist. (Without
@@ -201,12 +220,29 @@ desktop_window_manager_running() {
   xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST('
 }
 
-# desktop_start panel|xembed: the X server, openbox and the tray, each waited for.
+# desktop_start panel|xembed|gnome|sway: the display, the window manager and the tray, each
+# waited for.
 desktop_start() {
-  local kind="$1" display_file="$BRIMWELL_DESKTOP_SESSION/tmp/display"
+  desktop_kind="$1"
   trap desktop_exit EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM HUP
+  case "$desktop_kind" in
+    panel | xembed)
+      desktop_start_x
+      if [ "$desktop_kind" = panel ]; then desktop_start_panel; else desktop_start_trayer; fi
+      ;;
+    gnome | sway) desktop_start_wayland "$desktop_kind" ;;
+    *)
+      echo "unknown kind of session: $desktop_kind" >&2
+      return 2
+      ;;
+  esac
+}
+
+# Xvfb and openbox.
+desktop_start_x() {
+  local display_file="$BRIMWELL_DESKTOP_SESSION/tmp/display"
   # -displayfd: the server takes the first free display number itself. Only the abstract
   # socket is listened on, so nothing is written under /tmp, and no lock file either.
   rm -f "$display_file"
@@ -217,13 +253,27 @@ desktop_start() {
   desktop_wait 20 "the X server on $DISPLAY" desktop_display_open
   desktop_spawn openbox openbox --sm-disable
   desktop_wait 20 "openbox" desktop_window_manager_running
-  case "$kind" in
-    panel) desktop_start_panel ;;
-    xembed) desktop_start_trayer ;;
-    *)
-      echo "unknown kind of session: $kind" >&2
-      return 2
+}
+
+# desktop_click <x> <y> [button]: moves the pointer there, rests a moment as a person does, and
+# clicks (button 1 unless given: 2 middle, 3 right).
+desktop_click() {
+  case "$desktop_kind" in
+    panel | xembed)
+      xdotool mousemove "$1" "$2"
+      sleep 0.2
+      xdotool click "${3:-1}"
       ;;
+    *) desktop_wayland_click "$@" ;;
+  esac
+}
+
+# desktop_key <key>: a key, or keys joined by +, by their X keysym names (Escape, ctrl+w), to
+# the window that has the keyboard.
+desktop_key() {
+  case "$desktop_kind" in
+    panel | xembed) xdotool key "$1" ;;
+    *) desktop_wayland_key "$1" ;;
   esac
 }
 
@@ -293,7 +343,9 @@ desktop_tray_window() {
   for id in $(x_query xdotool search --onlyvisible --class '^(wrapper-2\.0|trayer)$' ||
     true); do
     # The panel's other plugins run in the panel itself; the plugin wrapper's only visible
-    # window is the notification area's.
+    # window besides the notification area's are the tooltips and menus it pops up, which the
+    # window manager does not manage.
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: no' || continue
     echo "$id"
     return 0
   done
@@ -305,5 +357,8 @@ desktop_screen_size() { echo "$desktop_width $desktop_height"; }
 
 # desktop_screenshot <name>: the whole screen into <folder>/<name>.png.
 desktop_screenshot() {
-  import -window root "$BRIMWELL_DESKTOP_SESSION/$1.png"
+  case "$desktop_kind" in
+    panel | xembed) import -window root "$BRIMWELL_DESKTOP_SESSION/$1.png" ;;
+    *) desktop_wayland_screenshot "$BRIMWELL_DESKTOP_SESSION/$1.png" ;;
+  esac
 }

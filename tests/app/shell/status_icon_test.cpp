@@ -108,26 +108,56 @@ TEST(StatusIconTest, SymbolicSvgDrawsTheSameDotsInItsColourForEveryKindOfHost) {
   EXPECT_TRUE(svg.contains("fill:currentColor"));
 }
 
-TEST(StatusIconTest, ColourFollowsTheUsersChoiceThenTheTrayThenLight) {
+TEST(StatusIconTest, ColourFollowsTheUsersChoiceThenTheTraysColoursThenLight) {
   struct Case {
+    const char* name;
     const char* setting;
-    std::optional<QColor> tray;
+    TrayColors tray;
     QColor expected;
   };
   const QColor trayGrey(0x33, 0x33, 0x33);
   const Case cases[] = {
-      {"", std::nullopt, Qt::white},  // dark default panels
-      {"", trayGrey, trayGrey},       // an XEmbed tray that tells its foreground
-      {"", QColor(), Qt::white},      // a tray colour that could not be read
-      {"dark", std::nullopt, Qt::black},
-      {"dark", QColor(Qt::white), Qt::black},  // the user's choice wins over the tray
-      {"light", trayGrey, Qt::white},
-      {"purple", std::nullopt, Qt::white},  // an unknown value: automatic
+      {"dark default panels", "", {}, Qt::white},
+      {"a tray that tells its foreground", "", {trayGrey, QColor(Qt::white)}, trayGrey},
+      {"a tray colour that could not be read", "", {QColor(), std::nullopt}, Qt::white},
+      {"trayer's light grey", "", {std::nullopt, QColor(0xdc, 0xda, 0xd5)}, Qt::black},
+      {"Xfce's dark panel", "", {std::nullopt, QColor(0x35, 0x35, 0x35)}, Qt::white},
+      {"waybar's tray blue: black by a little",
+       "",
+       {std::nullopt, QColor(0x29, 0x80, 0xb9)},
+       Qt::black},
+      {"a mid grey just darker than the turn",
+       "",
+       {std::nullopt, QColor(0x75, 0x75, 0x75)},
+       Qt::white},
+      {"a mid grey just lighter than the turn",
+       "",
+       {std::nullopt, QColor(0x77, 0x77, 0x77)},
+       Qt::black},
+      {"the user's dark on a dark tray", "dark", {std::nullopt, QColor(Qt::black)}, Qt::black},
+      {"the user's dark over the tray's foreground", "dark", {QColor(Qt::white), {}}, Qt::black},
+      {"the user's light on a light tray", "light", {trayGrey, QColor(Qt::white)}, Qt::white},
+      {"an unknown setting: automatic", "purple", {std::nullopt, QColor(Qt::white)}, Qt::black},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.setting);
+    SCOPED_TRACE(c.name);
     EXPECT_EQ(statusIconColor(panelIconColor(QString::fromLatin1(c.setting)), c.tray), c.expected);
   }
+}
+
+TEST(StatusIconTest, TheTraysBackgroundIsWhatTheGapsBetweenTheDotsShow) {
+  // The icon drawn as a tray shows it: our dots, in either colour, over the tray's colour.
+  for (const QColor dots : {QColor(Qt::white), QColor(Qt::black)}) {
+    for (const int pixels : kStatusIconSizes) {
+      QImage shown(pixels, pixels, QImage::Format_RGB32);
+      shown.fill(QColor(0xdc, 0xda, 0xd5));
+      QPainter painter(&shown);
+      painter.drawImage(0, 0, menuIcon(pixels, dots));
+      painter.end();
+      EXPECT_EQ(dominantColor(shown), QColor(0xdc, 0xda, 0xd5)) << pixels;
+    }
+  }
+  EXPECT_EQ(dominantColor(QImage()), std::nullopt);
 }
 
 }  // namespace
