@@ -172,7 +172,9 @@ void AppController::present() {
 void AppController::toggleSummary() { popover().toggle(); }
 
 void AppController::showSummary() {
-  if (m_popover && !m_popover->isVisible()) m_popover->toggle();
+  // The popover may not be prepared yet (it is made a moment after the first frame, and let go
+  // with its window): ask for it as a click would.
+  if (!popover().isVisible()) popover().toggle();
 }
 
 void AppController::hideWindow() {

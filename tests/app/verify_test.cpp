@@ -104,13 +104,24 @@ TEST(VerifyCommandTest, PrintsCountersLimitsAndModelsAndStartsWarm) {
   EXPECT_EQ(counters(again[0]), "files 2 skipped 0 invalid 0 bytes 0 events 4");
 }
 
-// Any other arguments start the desktop application, which keeps running until it is quit:
-// started offscreen, without a session bus, everything it writes inside the generated home,
-// it is still running after two seconds and has printed no counters.
-TEST(VerifyCommandTest, OtherArgumentsStartTheInterface) {
+// No arguments (or only the toolkit's own) start the desktop application, which keeps
+// running until it is quit: started offscreen, without a session bus, everything it writes
+// inside the generated home, it is still running after two seconds and has printed no
+// counters. A malformed verify command or an unknown option starts nothing: it prints the
+// usage and exits 2.
+TEST(VerifyCommandTest, OnlyAPlainStartStartsTheInterface) {
   TempHome home;
-  for (const auto& arguments : std::vector<std::vector<std::string>>{
-           {"--verify"}, {"--verify", "a", "b"}, {"--check", "cache"}}) {
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+  } cases[] = {
+      {{}, 124},
+      {{"-platform", "offscreen"}, 124},
+      {{"--verify"}, 2},
+      {{"--verify", "a", "b"}, 2},
+      {{"--check", "cache"}, 2},
+  };
+  for (const auto& c : cases) {
     const std::string root = home.path().string();
     std::string command =
         "cd '" + root + "' && timeout -s TERM 2 env HOME='" + root + "' XDG_CONFIG_HOME='" + root +
@@ -118,13 +129,15 @@ TEST(VerifyCommandTest, OtherArgumentsStartTheInterface) {
         "/.local/share' XDG_RUNTIME_DIR='" + root +
         "' QT_QPA_PLATFORM=offscreen "
         "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent '" BRIMWELL_EXECUTABLE "'";
-    for (const auto& argument : arguments) command += " '" + argument + "'";
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    for (const auto& argument : c.arguments) command += " '" + argument + "'";
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     std::string output;
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 124) << "stopped by timeout, not ended by itself";
+    const int status = WEXITSTATUS(pclose(pipe));
+    EXPECT_EQ(status, c.status) << command;
     EXPECT_EQ(output.find("files "), std::string::npos);
+    if (c.status == 2) EXPECT_NE(output.find("Usage: brimwell"), std::string::npos) << output;
   }
   EXPECT_FALSE(std::filesystem::exists(home / "cache"));
 }

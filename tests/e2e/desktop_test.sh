@@ -258,14 +258,22 @@ check_limit_notification() {
 save_panel() {
   xdotool search --onlyvisible --name '^Export Usage by Day and Model$' 2>/dev/null | head -1 | grep .
 }
+# Ctrl+E, unless the panel shows already: export is offered only once the period has usage.
+open_save_panel() {
+  save_panel >/dev/null && return 0
+  focus_dashboard
+  xdotool key ctrl+e
+  sleep 1
+  save_panel >/dev/null
+}
 export_under_typed_name() {
   local panel folder="$HOME/Documents" file
   [ -d "$folder" ] || folder="$HOME"
   file="$folder/my usage #1.csv"
   rm -f "$file"
-  focus_dashboard
-  xdotool key ctrl+e
-  desktop_wait 30 "the save panel" save_panel >/dev/null
+  # The generated home's logs end weeks ago: a response of today gives the period usage.
+  append_response_now
+  desktop_wait 30 "the save panel" open_save_panel
   panel="$(save_panel)"
   desktop_wait 20 "the save panel to take the keyboard" active_window_is "$panel"
   desktop_screenshot "save-panel-$kind"
@@ -274,6 +282,18 @@ export_under_typed_name() {
   desktop_wait 30 "the export under the typed name" test -s "$file"
   head -c 200 "$file" | grep -q 'Date,Provider,Model,' || fail "$file is not the export's CSV"
   echo "   wrote $(wc -l <"$file") lines to $file"
+}
+
+# Appends one response of 1,500 tokens, written now, to the newest Claude Code session of the
+# home, as a running session does.
+append_response_now() {
+  local session stamp id
+  session="$(find "$HOME/.claude/projects" -name '*.jsonl' -printf '%T@ %p\n' | sort -n |
+    tail -n 1 | cut -d ' ' -f 2-)"
+  stamp="$(date -u +%Y-%m-%dT%H:%M:%S.000Z)"
+  id="e2e_$(desktop_now_us)"
+  printf '%s\n' "{\"type\":\"assistant\",\"message\":{\"id\":\"msg_$id\",\"model\":\"claude-opus-4-7\",\"content\":[{\"type\":\"text\",\"text\":\"Done.\"}],\"usage\":{\"input_tokens\":1200,\"output_tokens\":300}},\"requestId\":\"req_$id\",\"timestamp\":\"$stamp\"}" \
+    >>"$session"
 }
 
 # The count of the item's tooltip: its first line, "1,234 tokens today", as a number.
@@ -287,16 +307,11 @@ tooltip_shows() { [ "$(tooltip_tokens)" = "$1" ]; }
 # Appends one response of 1,500 tokens, written now, to the newest Claude Code session of the
 # home, as a running session does, and waits at most 2 s for the tooltip to count it.
 check_appended_response_shows() {
-  local before session stamp id
+  local before
   desktop_wait 60 "the first refresh to reach the tooltip" tooltip_tokens >/dev/null
   before="$(tooltip_tokens)"
   [ -n "$before" ] || fail "the tooltip has no count of today's tokens"
-  session="$(find "$HOME/.claude/projects" -name '*.jsonl' -printf '%T@ %p\n' | sort -n |
-    tail -n 1 | cut -d ' ' -f 2-)"
-  stamp="$(date -u +%Y-%m-%dT%H:%M:%S.000Z)"
-  id="e2e_$(desktop_now_us)"
-  printf '%s\n' "{\"type\":\"assistant\",\"message\":{\"id\":\"msg_$id\",\"model\":\"claude-opus-4-7\",\"content\":[{\"type\":\"text\",\"text\":\"Done.\"}],\"usage\":{\"input_tokens\":1200,\"output_tokens\":300}},\"requestId\":\"req_$id\",\"timestamp\":\"$stamp\"}" \
-    >>"$session"
+  append_response_now
   desktop_wait 2 "the tooltip to count the appended response ($before + 1500)" \
     tooltip_shows "$((before + 1500))" || fail "the tooltip still says $(tooltip_tokens) tokens"
   echo "   $before → $(tooltip_tokens) tokens today"
