@@ -53,13 +53,30 @@ desktop_wayland_enter() {
   mkdir -p "$folder/tmp/.X11-unix"
   chmod 1777 "$folder/tmp" "$folder/tmp/.X11-unix"
   chown -R "$desktop_unprivileged_uid:$desktop_unprivileged_uid" "$folder"
+  # A checkout or build under /tmp (CI clones there) must stay visible under the new /tmp:
+  # the machine's /tmp is held at a folder of its own first, and the top folders under it that
+  # hold this test (its folder, its scripts, the working folder) are bound back in place.
+  local held=/run/brimwell-e2e-tmp keep=() path top
+  for path in "$folder" "$PWD" "$(realpath "$1")"; do
+    case "$path" in /tmp/?*)
+      top="${path#/tmp/}"
+      keep+=("${top%%/*}")
+      ;;
+    esac
+  done
   # shellcheck disable=SC2016
   exec unshare --mount --propagation private -- bash -c '
-    mount --bind "$1" /tmp || exit 1
-    uid="$2"
-    shift 2
+    held="$1" private="$2" uid="$3"
+    shift 3
+    mkdir -p "$held" && mount --bind /tmp "$held" || exit 1
+    mount --bind "$held${private#/tmp}" /tmp 2>/dev/null || mount --bind "$private" /tmp || exit 1
+    while [ "$1" != -- ]; do
+      mkdir -p "/tmp/$1" && mount --bind "$held/$1" "/tmp/$1" || exit 1
+      shift
+    done
+    shift
     exec setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$@"' \
-    - "$folder/tmp" "$desktop_unprivileged_uid" "$@"
+    - "$held" "$folder/tmp" "$desktop_unprivileged_uid" "${keep[@]}" -- "$@"
 }
 
 desktop_start_wayland() {
