@@ -283,7 +283,6 @@ void Store::setFailure(const QString& message) {
   if (message == m_failure) return;
   // Only the export sets a message through here; a refresh sets its own (publishFailure).
   if (!message.isEmpty()) m_failureTitle = QStringLiteral("Export Failed");
-  m_failure = message;
   if (!replace(m_failure, message)) return;
   emit failureChanged();
 }
