@@ -3,6 +3,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
 #include <QDirIterator>
+#include <QFile>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -85,6 +86,11 @@ class Setup : public QObject {
 
 int main(int argc, char** argv) {
   QTEST_SET_MAIN_SOURCE_PATH
+  // Qt's file dialog keeps its sidebar, history and header in the configuration folder, which
+  // the other test programs share and write as they run: a state left there made the dialog
+  // warn and stay open. This program's dialogs start from nothing, run after run.
+  const QTemporaryDir configuration;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuration.path()));
   // The export's save panel is a widget dialog: the views run in a QApplication, as in the
   // program (the test runner only makes a QGuiApplication when there is none).
   QApplication application(argc, argv);
