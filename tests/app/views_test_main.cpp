@@ -86,11 +86,13 @@ class Setup : public QObject {
 
 int main(int argc, char** argv) {
   QTEST_SET_MAIN_SOURCE_PATH
-  // Qt's file dialog keeps its sidebar, history and header in the configuration folder, which
-  // the other test programs share and write as they run: a state left there made the dialog
-  // warn and stay open. This program's dialogs start from nothing, run after run.
-  const QTemporaryDir configuration;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuration.path()));
+  // The save panel opens in the home's Documents, where an export of an earlier run would make
+  // it ask before replacing; and Qt's file dialog keeps its sidebar and history in the
+  // configuration folder, which the other test programs share. This program's dialogs start
+  // from an empty home of its own, run after run.
+  const QTemporaryDir home;
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
   // The export's save panel is a widget dialog: the views run in a QApplication, as in the
   // program (the test runner only makes a QGuiApplication when there is none).
   QApplication application(argc, argv);
