@@ -51,7 +51,7 @@ Rectangle {
             visible: root.totals.cacheShown
             Layout.fillWidth: true
             text: root.totals.cacheSentence
-            wrapMode: TextEdit.Wrap
+            wrapMode: TextInput.Wrap
             color: Palette.secondary
         }
         RowLayout {

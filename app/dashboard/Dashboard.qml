@@ -64,6 +64,11 @@ Rectangle {
                 width: scroll.availableWidth
                 spacing: 0
 
+                // A click on no control takes the focus from a selected text, as elsewhere.
+                TapHandler {
+                    onTapped: root.forceActiveFocus()
+                }
+
                 Item {
                     Layout.preferredHeight: dashboard.topPadding
                 }

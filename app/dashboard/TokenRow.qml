@@ -28,7 +28,7 @@ RowLayout {
     }
     CopyableText {
         Layout.preferredWidth: 39
-        horizontalAlignment: TextEdit.AlignRight
+        horizontalAlignment: TextInput.AlignRight
         text: row.share
         font.pixelSize: row.fontSize
         font.weight: row.weight

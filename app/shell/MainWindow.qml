@@ -31,6 +31,11 @@ ApplicationWindow {
     palette.toolTipText: Palette.text
 
     menuBar: MenuBar {
+        id: bar
+
+        // Whether a menu of the bar is open, not closing.
+        readonly property bool menuOpen: brimwellMenu.opened || fileMenu.opened || windowMenu.opened
+
         background: Rectangle {
             color: Palette.surface
             Rectangle {
@@ -42,6 +47,12 @@ ApplicationWindow {
         }
         delegate: MenuBarItem {
             id: title
+
+            // The pointer moves from title to title while a menu is open, as in every menu
+            // bar; otherwise it only points. A title under the pointer as Escape closes its
+            // menu would keep the bar opening menus on hover, and the click on another
+            // title would close the menu the pointer had just opened.
+            hoverEnabled: bar.menuOpen
 
             contentItem: Text {
                 text: title.text
@@ -57,6 +68,7 @@ ApplicationWindow {
         }
 
         WindowMenu {
+            id: brimwellMenu
             title: "Brimwell"
             Action {
                 text: "About Brimwell"
@@ -82,6 +94,7 @@ ApplicationWindow {
             }
         }
         WindowMenu {
+            id: fileMenu
             title: "File"
             Action {
                 text: "Refresh"
@@ -103,6 +116,7 @@ ApplicationWindow {
             }
         }
         WindowMenu {
+            id: windowMenu
             title: "Window"
             Action {
                 text: "Minimize"
