@@ -45,6 +45,9 @@ ColumnLayout {
         spacing: 16
         Layout.fillWidth: true
         Layout.topMargin: 8
+        // Room for the clear button, shown or not: the chart must not move when a chip
+        // filters.
+        Layout.minimumHeight: clearFilter.implicitHeight
         Row {
             spacing: 16
             Repeater {
@@ -56,6 +59,7 @@ ColumnLayout {
             }
         }
         IconButton {
+            id: clearFilter
             objectName: "clearFilter"
             visible: activity.filtered
             implicitWidth: 20

@@ -120,8 +120,8 @@ AbstractButton {
         }
 
         ColumnLayout {
+            objectName: "cardText"
             spacing: 4
-            Layout.fillWidth: true
             RowLayout {
                 spacing: 6
                 Layout.bottomMargin: 1
@@ -180,6 +180,12 @@ AbstractButton {
                     color: Palette.text
                 }
             }
+        }
+
+        // The card's spare width, right of the text: with none, a layout spreads it between
+        // the ring, the text and the chevron, so a wide window opens a gap after the ring.
+        Item {
+            Layout.fillWidth: true
         }
 
         Symbol {

@@ -68,13 +68,19 @@ Item {
         function test_chip_filters_and_clear_button_restores() {
             const codex = findChild(activity, "chip" + Provider.Codex)
             verify(codex)
+            const plot = findChild(activity, "plot")
+            const top = plot.y
             mouseClick(codex)
             tryVerify(() => activity.presenter.filtered)
             const clear = findChild(activity, "clearFilter")
             verify(clear.visible)
+            waitForRendering(activity)
+            compare(plot.y, top, "the clear button does not push the chart down")
             mouseClick(clear)
             tryVerify(() => !activity.presenter.filtered)
             verify(!clear.visible)
+            waitForRendering(activity)
+            compare(plot.y, top)
         }
 
         function test_period_breakdown_opens_in_a_popover() {
