@@ -272,7 +272,19 @@ bool drawAll(const Setup& setup, const std::filesystem::path& out) {
          store.setFailure(QString::fromUtf8(kExportFailure));
        }},
   };
-  for (const Scene& scene : window) ok &= draw(*fixture.engine, scene, out);
+  if (setup.windowSizes.empty()) {
+    for (const Scene& scene : window) ok &= draw(*fixture.engine, scene, out);
+  }
+  for (const QSize size : setup.windowSizes) {
+    for (Scene scene : window) {
+      scene.file.replace(QStringLiteral(".png"),
+                         QStringLiteral("@%1x%2.png").arg(size.width()).arg(size.height()));
+      scene.size = size;
+      ok &= draw(*fixture.engine, scene, out);
+      // The export's alert stays with the store: the next scene must not show it.
+      store.setFailure({});
+    }
+  }
   store.setFailure({});
   showPeriod(store, 7);
 
