@@ -1,6 +1,13 @@
 // The rows of a token table.
 #include "app/dashboard/token_table_model.h"
 
+#include <algorithm>
+#include <utility>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStringList>
+
 #include "app/dashboard/share_text.h"
 #include "app/kit/store_presenter.h"
 #include "app/state/number_text.h"
@@ -30,6 +37,28 @@ void TokenTableModel::setTokens(const Tokens& tokens) {
   state.total = QString::fromStdString(precise(total));
   state.totalShare = QString::fromStdString(tableShareText(total, total));
   if (replace(m_state, std::move(state))) emit changed();
+}
+
+QString TokenTableModel::totalTitle() { return QStringLiteral("Total tokens"); }
+
+QString TokenTableModel::rowsText(int first, int last) const {
+  const int rows = rowCount();
+  if (first > last) std::swap(first, last);
+  first = std::clamp(first, 0, rows);
+  last = std::clamp(last, 0, rows);
+  QStringList lines;
+  for (int i = first; i <= last; ++i) {
+    const QStringList cells =
+        i < rows ? QStringList{value(i, "title").toString(), value(i, "value").toString(),
+                               value(i, "share").toString()}
+                 : QStringList{totalTitle(), m_state.total, m_state.totalShare};
+    lines << cells.join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+void TokenTableModel::copyRows(int first, int last) const {
+  QGuiApplication::clipboard()->setText(rowsText(first, last));
 }
 
 }  // namespace brimwell

@@ -20,6 +20,12 @@ Item {
         compact: false
     }
 
+    // Where the tests paste what the views copied.
+    TextInput {
+        id: pasted
+        y: 880
+    }
+
     SignalSpy {
         id: revealed
         target: models
@@ -137,6 +143,50 @@ Item {
                     "https://www.anthropic.com/pricing#api")
             keyClick(Qt.Key_Escape)
             tryVerify(() => !models.presenter.explanation)
+        }
+
+        // A point in the text of `column` of row `row` of a model's token table (the total
+        // row's index is the table's count), `fraction` of the way across it.
+        function cellPoint(table, row, column, fraction) {
+            const text = table.rowItem(row).children[1].children[column]
+            return text.mapToItem(table, text.width * fraction, text.height / 2)
+        }
+
+        // Drags from `a` to `b` and copies what that selected.
+        function dragAndCopy(table, a, b) {
+            mousePress(table, a.x, a.y)
+            mouseMove(table, (a.x + b.x) / 2, (a.y + b.y) / 2, -1, Qt.LeftButton)
+            mouseMove(table, b.x, b.y, -1, Qt.LeftButton)
+            mouseRelease(table, b.x, b.y)
+            keyClick("c", Qt.ControlModifier)
+            pasted.text = ""
+            pasted.paste()
+            return pasted.text
+        }
+
+        function test_dragging_across_cells_copies_rows_as_text() {
+            Motion.reduced = true
+            const row = findChild(models, "modelRow0")
+            mouseClick(row, row.width / 2, 10)
+            tryVerify(() => row.expanded)
+            const table = findChild(row, "tokenTable")
+            verify(table)
+            waitForRendering(table)
+            const tokens = row.breakdown.table
+            const total = tokens.rowCount()
+
+            compare(dragAndCopy(table, cellPoint(table, 1, 0, 0.5), cellPoint(table, 1, 2, 0.5)),
+                    tokens.rowsText(1, 1), "along a row: the row")
+            verify(pasted.text.startsWith("Cache reads\t"), pasted.text)
+            compare(dragAndCopy(table, cellPoint(table, 0, 0, 0.5),
+                                cellPoint(table, total, 2, 0.5)).split("\n").length,
+                    total + 1, "down the table: every row and the total")
+            verify(pasted.text.endsWith("Total tokens\t" + tokens.total + "\t100%"), pasted.text)
+            compare(dragAndCopy(table, cellPoint(table, total, 1, 0), cellPoint(table, total, 1, 1)),
+                    tokens.total, "within one number: that number")
+            mouseClick(row, row.width / 2, 10)
+            tryVerify(() => !row.expanded)
+            Motion.reduced = false
         }
     }
 }
