@@ -22,11 +22,12 @@ Item {
     implicitWidth: line.implicitWidth
     implicitHeight: line.implicitHeight
 
+    // Half the table's spacing above and below, so that rows selected together join.
     Rectangle {
         x: -4
-        y: -2
+        y: -3
         width: row.width + 8
-        height: row.height + 4
+        height: row.height + 6
         radius: 4
         color: Palette.accent
         opacity: 0.22
