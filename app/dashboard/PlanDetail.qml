@@ -44,11 +44,13 @@ Rectangle {
                 font.weight: Font.DemiBold
                 color: Palette.text
             }
-            Item {
-                Layout.fillWidth: true
-            }
+            // The rest of the row, right-aligned: a long plan name ends in "…" inside it.
             Text {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
                 text: detail.planName
+                horizontalAlignment: Text.AlignRight
+                elide: Text.ElideRight
                 font.pixelSize: 13
                 color: Palette.secondary
             }

@@ -37,6 +37,9 @@ YScale yScale(double largest, bool cost) {
 }
 
 std::string yLabel(double value, bool cost) {
+  // A scale over saturated totals reaches past the 64-bit range, where the conversion is
+  // undefined; anything that high reads ">999T" anyway.
+  value = std::min(value, 9e18);
   if (!cost) return amount(static_cast<int64_t>(value));
   // Appended to a "$" rather than "$" + text: that operator inserts at the front of the
   // temporary, where GCC 12's optimiser warns of overlapping copies (-Wrestrict) and an

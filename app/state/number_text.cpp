@@ -100,6 +100,7 @@ std::string amount(int64_t count) {
       {999'949, 1e6, "M"},
       {999, 1e3, "K"},
   };
+  if (count > 999'949'999'999'999) return ">999T";
   for (const Unit& unit : kUnits) {
     if (count > unit.threshold) {
       const double v = static_cast<double>(count) / unit.value;
@@ -107,6 +108,10 @@ std::string amount(int64_t count) {
     }
   }
   return precise(count);
+}
+
+std::string cellCount(int64_t count) {
+  return count <= 999'999'999'999 ? precise(count) : amount(count);
 }
 
 std::string usd(double dollars) {
@@ -121,6 +126,7 @@ std::string priceText(const Totals& totals, bool compact) {
     if (totals.unknown == totals.tokens.total()) return "Unpriced";
     if (totals.dollars < 0.01) return "Partial";
   }
+  if (compact && !(totals.dollars < 999'950'000'000'000)) return ">$999T";
   std::string text = totals.unknown > 0 ? "\u2265 " : "";
   if (compact && totals.dollars >= 1'000'000) {
     text += '$';

@@ -25,9 +25,14 @@ std::string precise(int64_t value);
 // dropped, rounded half to even: number(2.5, 0) → "2", number(1.25, 1) → "1.2".
 std::string number(double value, int maxFraction);
 
-// A compact token count: "999", "1.23K", "12.3K", "1M", "2.5B"; below 1000 (negatives
-// included) the plain grouped number.
+// A compact token count: "999", "1.23K", "12.3K", "1M", "2.5B", "420T"; below 1000 (negatives
+// included) the plain grouped number. From 999.95 trillion on (no real log comes near, but a
+// damaged one saturates at 9.2 × 10^18) it is ">999T", which fits wherever "420T" does.
 std::string amount(int64_t count);
+
+// A count for a table cell: the grouped number up to "999,999,999,999", the compact amount
+// above, where the full form would not fit its column.
+std::string cellCount(int64_t count);
 
 // Dollars with two decimals: "$0.00", "$1,234.57", "$-3.10"; "<$0.01" for a positive amount
 // that would round to nothing.
@@ -36,7 +41,7 @@ std::string usd(double dollars);
 // The cost of `totals`, some of whose events may have had no price: "Unpriced" when none
 // had one, "Partial" when the priced part is under a cent, otherwise the amount, prefixed
 // with "≥ " when part of the usage is unpriced. `compact` shortens a million dollars and more
-// to "$2.5M".
+// to "$2.5M", and 999.95 trillion and more to ">$999T".
 std::string priceText(const Totals& totals, bool compact);
 
 }  // namespace brimwell
