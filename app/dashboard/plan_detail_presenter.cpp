@@ -35,7 +35,7 @@ void PlanDetailPresenter::update() {
         QString::fromStdString(number(window.used, 1) + "% used"),
         window.used / 100,
         window.elapsed(s->now()) / 100,
-        QString::fromStdString("Resets in " + remaining(window.reset, s->now())),
+        QString::fromStdString(limits.resetsText(window, s->now())),
         QString::fromStdString(formatted(window.reset, "MMM d 'at' h:mm a", s->now())),
     };
   }

@@ -133,6 +133,7 @@ TEST_F(PlanPresentersTest, DataStampedAheadOfTheClockIsStaleAndSaysSo) {
     useClaudePlan(plan({window(300, 30, now(), 3600)}, c.age));
     EXPECT_EQ(summary.stale(), c.stale);
     EXPECT_EQ(summary.resets(), c.resets);
+    EXPECT_EQ(windowAt(0, "resetsIn"), c.resets);
     EXPECT_EQ(detail.hintShown(), c.stale);
   }
   EXPECT_EQ(detail.source(), "Last reported by Claude Code\n" +
