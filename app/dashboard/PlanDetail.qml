@@ -44,12 +44,13 @@ Rectangle {
                 font.weight: Font.DemiBold
                 color: Palette.text
             }
-            // The rest of the row, right-aligned: a long plan name ends in "…" inside it.
-            Text {
+            Item {
                 Layout.fillWidth: true
-                Layout.preferredWidth: 0
+            }
+            Text {
+                // A long plan name ends in "…" in what the row has left.
+                Layout.maximumWidth: 160
                 text: detail.planName
-                horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight
                 font.pixelSize: 13
                 color: Palette.secondary
