@@ -100,7 +100,6 @@ std::string amount(int64_t count) {
       {999'949, 1e6, "M"},
       {999, 1e3, "K"},
   };
-  if (count > 999'949'999'999'999) return ">999T";
   for (const Unit& unit : kUnits) {
     if (count > unit.threshold) {
       const double v = static_cast<double>(count) / unit.value;
@@ -126,7 +125,6 @@ std::string priceText(const Totals& totals, bool compact) {
     if (totals.unknown == totals.tokens.total()) return "Unpriced";
     if (totals.dollars < 0.01) return "Partial";
   }
-  if (compact && !(totals.dollars < 999'950'000'000'000)) return ">$999T";
   std::string text = totals.unknown > 0 ? "\u2265 " : "";
   if (compact && totals.dollars >= 1'000'000) {
     text += '$';

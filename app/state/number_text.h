@@ -26,8 +26,7 @@ std::string precise(int64_t value);
 std::string number(double value, int maxFraction);
 
 // A compact token count: "999", "1.23K", "12.3K", "1M", "2.5B", "420T"; below 1000 (negatives
-// included) the plain grouped number. From 999.95 trillion on (no real log comes near, but a
-// damaged one saturates at 9.2 × 10^18) it is ">999T", which fits wherever "420T" does.
+// included) the plain grouped number. Counts stop at the 64-bit bound, "9,223,372T" at most.
 std::string amount(int64_t count);
 
 // A count for a table cell: the grouped number up to "999,999,999,999", the compact amount
@@ -41,7 +40,7 @@ std::string usd(double dollars);
 // The cost of `totals`, some of whose events may have had no price: "Unpriced" when none
 // had one, "Partial" when the priced part is under a cent, otherwise the amount, prefixed
 // with "≥ " when part of the usage is unpriced. `compact` shortens a million dollars and more
-// to "$2.5M", and 999.95 trillion and more to ">$999T".
+// to "$2.5M".
 std::string priceText(const Totals& totals, bool compact);
 
 }  // namespace brimwell

@@ -39,7 +39,7 @@ TEST(NumberTextTest, AmountPicksTheUnitByStrictThresholds) {
       {1'000'000'000'000, "1T"},
       {-1500, "-1,500"},
       {0, "0"},
-      {INT64_MAX, ">999T"},
+      {INT64_MAX, "9,223,372T"},
   };
   for (const auto& [count, text] : cases) EXPECT_EQ(amount(count), text) << count;
 }
