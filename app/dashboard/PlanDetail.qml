@@ -48,7 +48,10 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Text {
+                // A long plan name ends in "…" in what the row has left.
+                Layout.maximumWidth: 160
                 text: detail.planName
+                elide: Text.ElideRight
                 font.pixelSize: 13
                 color: Palette.secondary
             }

@@ -142,6 +142,9 @@ AbstractButton {
                 Layout.fillWidth: true
                 Text {
                     Layout.fillWidth: true
+                    // A long plan name must not widen the card past its half of the row: it
+                    // asks for at most 180 points and takes more only where there is room.
+                    Layout.preferredWidth: Math.min(implicitWidth, 180)
                     // Layouts round widths down to whole points; a fraction less would elide.
                     Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: summary.firstLine

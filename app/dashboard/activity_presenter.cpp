@@ -165,8 +165,10 @@ void ActivityPresenter::updateReadout() {
 
   Controls controls;
   controls.filtered = filter.has_value();
-  if (point) controls.pointDate = text(formatted(point->id, days == 1 ? "h:mm a" : "EEE, MMM d"));
   const Instant now = s ? s->now() : Instant::now();
+  if (point) {
+    controls.pointDate = text(formatted(point->id, days == 1 ? "h:mm a" : "EEE, MMM d", now));
+  }
   controls.periodRange =
       days < 2 ? text(formatted(now, "MMMM d"))
                : text(formatted(shown.start, "MMM d") + " \u2013 " + formatted(now, "MMM d"));

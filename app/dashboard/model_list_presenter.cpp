@@ -61,6 +61,7 @@ void ModelListPresenter::publishRows() {
   while (m_breakdowns.size() < m_entries.size()) {
     m_breakdowns.push_back(std::make_unique<TotalsBreakdown>(this));
   }
+  const std::vector<double> shares = modelShares(m_entries, m_periodTotal, m_byCost);
   QList<RowListModel::Row> rows;
   for (size_t i = 0; i < m_entries.size(); ++i) {
     const ModelEntry& entry = m_entries[i];
@@ -68,7 +69,7 @@ void ModelListPresenter::publishRows() {
     const bool expanded = m_detail == entry.id;
     const std::string name = modelName(entry.id.name);
     const std::string cost = priceText(totals, false);
-    const double share = modelShare(totals, m_periodTotal, m_byCost);
+    const double share = shares[i];
     // Only an open row shows its breakdown; a closing one keeps its figures while it fades.
     if (expanded) m_breakdowns[i]->setTotals(totals);
     rows << RowListModel::Row{
@@ -78,7 +79,7 @@ void ModelListPresenter::publishRows() {
         share,
         text(modelShareText(share, m_byCost, totals)),
         text(amount(totals.tokens.total())),
-        text(cost),
+        text(priceText(totals, true)),
         expanded,
         i + 1 < m_entries.size(),
         text(std::string(displayName(entry.id.provider)) + ", " + name + ", " +

@@ -21,9 +21,14 @@ TokenTableModel::TokenTableModel(QObject* parent)
 
 void TokenTableModel::setTokens(const Tokens& tokens) {
   const int64_t total = tokens.total();
-  const auto row = [total](const char* title, int64_t value) {
-    return Row{QString::fromUtf8(title), QString::fromStdString(precise(value)),
-               QString::fromStdString(tableShareText(value, total))};
+  // The rows' own sum: the total stops at the 64-bit bound, and the rows' shares must not add
+  // up past 100 % when it did.
+  const double whole = static_cast<double>(tokens.input) + static_cast<double>(tokens.read) +
+                       static_cast<double>(tokens.write) + static_cast<double>(tokens.longWrite) +
+                       static_cast<double>(tokens.output);
+  const auto row = [whole](const char* title, int64_t value) {
+    return Row{QString::fromUtf8(title), QString::fromStdString(cellCount(value)),
+               QString::fromStdString(tableShareText(static_cast<double>(value), whole))};
   };
   QList<Row> rows{row("Uncached input", tokens.input), row("Cache reads", tokens.read),
                   row("Short cache writes", tokens.write)};
@@ -33,9 +38,9 @@ void TokenTableModel::setTokens(const Tokens& tokens) {
 
   State state;
   state.reasoningShown = tokens.reasoning >= 1;
-  state.reasoning = QString::fromStdString(precise(tokens.reasoning));
-  state.total = QString::fromStdString(precise(total));
-  state.totalShare = QString::fromStdString(tableShareText(total, total));
+  state.reasoning = QString::fromStdString(cellCount(tokens.reasoning));
+  state.total = QString::fromStdString(cellCount(total));
+  state.totalShare = QString::fromStdString(tableShareText(whole, whole));
   if (replace(m_state, std::move(state))) emit changed();
 }
 

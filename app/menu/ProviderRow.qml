@@ -18,6 +18,7 @@ AbstractButton {
     required property string limitLabel
     required property string resets
     required property bool stale
+    required property string staleLabel
     required property bool expanded
     required property string chevron
     required property var detailLines
@@ -110,7 +111,7 @@ AbstractButton {
                 implicitHeight: 13
                 Accessible.ignored: false
                 Accessible.role: Accessible.Graphic
-                Accessible.name: "Limit data is over two hours old"
+                Accessible.name: row.staleLabel
                 ToolTip.visible: staleHover.hovered
                 ToolTip.delay: 500
                 ToolTip.text: row.lastReported

@@ -77,12 +77,20 @@ TEST(YScaleTest, Labels) {
     const char* label;
   };
   const Case cases[] = {
-      {0, false, "0"},           {3, false, "3"},
-      {400'000, false, "400K"},  {1'600'000, false, "1.6M"},
-      {0, true, "$0"},           {0.01, true, "$0.01"},
-      {0.03, true, "$0.03"},     {12.5, true, "$12.5"},
-      {999.99, true, "$999.99"}, {1000, true, "$1K"},
+      {0, false, "0"},
+      {3, false, "3"},
+      {400'000, false, "400K"},
+      {1'600'000, false, "1.6M"},
+      {0, true, "$0"},
+      {0.01, true, "$0.01"},
+      {0.03, true, "$0.03"},
+      {12.5, true, "$12.5"},
+      {999.99, true, "$999.99"},
+      {1000, true, "$1K"},
       {2500, true, "$2.5K"},
+      {7.5e18, false, "7,500,000T"},
+      {1e19, false, "10,000,000T"},  // past the 64-bit bound
+      {1e19, true, "$10,000,000T"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(yLabel(c.value, c.cost), c.label) << c.value << (c.cost ? " dollars" : " tokens");

@@ -64,10 +64,13 @@ TEST(ModelOrderTest, OneNameUnderBothProvidersKeepsTheMapOrder) {
 
 TEST(ModelOrderTest, Shares) {
   const Totals period = withTokens(1000, 10);
-  EXPECT_DOUBLE_EQ(modelShare(withTokens(250, 1), period, false), 0.25);
-  EXPECT_DOUBLE_EQ(modelShare(withTokens(250, 1), period, true), 0.1);
-  EXPECT_EQ(modelShare(withTokens(0), withTokens(0), false), 0) << "no tokens at all";
-  EXPECT_EQ(modelShare(withTokens(5, 0), withTokens(5, 0), true), 0) << "no dollars at all";
+  const std::vector<ModelEntry> one{{{"m", Provider::claude}, withTokens(250, 1)}};
+  EXPECT_DOUBLE_EQ(modelShares(one, period, false)[0], 0.25);
+  EXPECT_DOUBLE_EQ(modelShares(one, period, true)[0], 0.1);
+  const std::vector<ModelEntry> none{{{"m", Provider::claude}, withTokens(0)}};
+  EXPECT_EQ(modelShares(none, withTokens(0), false)[0], 0) << "no tokens at all";
+  const std::vector<ModelEntry> unpriced{{{"m", Provider::claude}, withTokens(5, 0)}};
+  EXPECT_EQ(modelShares(unpriced, withTokens(5, 0), true)[0], 0) << "no dollars at all";
 }
 
 class ModelListPresenterTest : public testing::DashboardFixture {
