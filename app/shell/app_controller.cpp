@@ -47,7 +47,8 @@ constexpr int kPreparePopoverFallbackMs = 3000;
 AppController::AppController(QObject* parent)
     : QObject(parent),
       m_preferences(openPreferences()),
-      m_store(std::make_unique<Store>(indexCacheDirectory(), *m_preferences)),
+      m_store(std::make_unique<Store>(indexCacheDirectory(), *m_preferences,
+                                      StoreEnvironment{.home = homeDirectory()})),
       m_views(std::make_unique<ViewServices>(*m_store, std::make_shared<LoginItem>())),
       m_commands(std::make_unique<ShellCommands>(
           *m_store, ShellCommands::Actions{[this] { present(); }, [this] { toggleSummary(); },

@@ -73,7 +73,7 @@ class Store : public QObject, public QmlSingleton<Store> {
   // `cache` is the index cache directory (absent: nothing persisted); `preferences` must
   // outlive the store. Reads the preferences and lays out empty reports; starts nothing.
   Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
-        StoreEnvironment environment = {}, QObject* parent = nullptr);
+        StoreEnvironment environment, QObject* parent = nullptr);
   // Waits for a running refresh to finish, so that its thread never outlives the store.
   ~Store() override;
 
