@@ -34,8 +34,8 @@ ColumnLayout {
             Layout.minimumWidth: 4
         }
         PeriodSwitcher {
-            options: [1, 7, 30, 90]
-            selection: Store.days
+            options: activity.periods
+            selection: activity.period
             compact: false
             onChosen: days => activity.choosePeriod(days)
         }
@@ -57,7 +57,7 @@ ColumnLayout {
         }
         IconButton {
             objectName: "clearFilter"
-            visible: activity.filtered
+            visible: activity.controls.filtered
             implicitWidth: 20
             implicitHeight: 20
             symbol: "xmark.circle.fill"
@@ -71,13 +71,13 @@ ColumnLayout {
             Layout.minimumWidth: 2
         }
         Text {
-            visible: activity.pointShown
-            text: activity.pointDate
+            visible: activity.controls.pointShown
+            text: activity.controls.pointDate
             font.pixelSize: 13
             color: Palette.muted
         }
         PeriodButton {
-            visible: !activity.pointShown
+            visible: !activity.controls.pointShown
             presenter: activity
         }
     }

@@ -16,12 +16,12 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Button
-    Accessible.name: presenter.accessibleLabel
-    Accessible.description: presenter.accessibleHint
+    Accessible.name: presenter.headline.accessibleLabel
+    Accessible.description: presenter.headline.accessibleHint
     Accessible.onPressAction: control.clicked()
     ToolTip.visible: hovered
     ToolTip.delay: 700
-    ToolTip.text: presenter.toolTip
+    ToolTip.text: presenter.headline.toolTip
 
     onClicked: presenter.toggleCost()
 
@@ -35,7 +35,7 @@ AbstractButton {
 
             RollingText {
                 id: value
-                text: control.presenter.value
+                text: control.presenter.headline.value
                 font.pixelSize: 32
                 font.weight: Font.DemiBold
                 font.letterSpacing: -1
@@ -45,7 +45,7 @@ AbstractButton {
             Text {
                 id: unit
                 anchors.baseline: value.baseline
-                text: control.presenter.unit
+                text: control.presenter.headline.unit
                 font.pixelSize: 17
                 font.weight: Font.Medium
                 color: Palette.muted

@@ -11,11 +11,11 @@ AbstractButton {
     objectName: "breakdownButton"
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
-    enabled: presenter.breakdownEnabled
+    enabled: presenter.controls.breakdownEnabled
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Button
-    Accessible.name: presenter.periodRange
+    Accessible.name: presenter.controls.periodRange
     Accessible.description: "Show token breakdown for this period"
     Accessible.onPressAction: control.clicked()
     ToolTip.visible: hovered && !breakdown.visible
@@ -28,7 +28,7 @@ AbstractButton {
         id: label
         spacing: 5
         Text {
-            text: control.presenter.periodRange
+            text: control.presenter.controls.periodRange
             font.pixelSize: 13
             color: Palette.muted
         }

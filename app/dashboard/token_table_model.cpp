@@ -8,15 +8,16 @@
 namespace brimwell {
 
 TokenTableModel::TokenTableModel(QObject* parent)
-    : RowListModel({"title", "value", "share"}, parent) {
+    : RowListModel(QMetaEnum::fromType<Role>(), parent) {
   setTokens({});
 }
 
 void TokenTableModel::setTokens(const Tokens& tokens) {
   const int64_t total = tokens.total();
   const auto row = [total](const char* title, int64_t value) {
-    return Row{QString::fromUtf8(title), QString::fromStdString(precise(value)),
-               QString::fromStdString(tableShareText(value, total))};
+    return Row{{TitleRole, QString::fromUtf8(title)},
+               {ValueRole, QString::fromStdString(precise(value))},
+               {ShareRole, QString::fromStdString(tableShareText(value, total))}};
   };
   QList<Row> rows{row("Uncached input", tokens.input), row("Cache reads", tokens.read),
                   row("Short cache writes", tokens.write)};

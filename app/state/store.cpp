@@ -43,7 +43,7 @@ Store::Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
       m_env(std::move(environment)),
       m_preferences(preferences),
       m_index(std::make_shared<UsageIndex>(m_env.home, std::move(cache))),
-      m_days(m_preferences.range().value_or(7)),
+      m_period(m_preferences.range().value_or(Period::week)),
       m_now(m_env.clock()),
       m_menuReports({}, m_now, m_env.calendar()),
       m_menuPeriod(m_preferences.menuPeriod()),
@@ -58,7 +58,7 @@ Store::Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
   }
   // Laid out for the stored period at once, so the dashboard never shows a row of buckets
   // that does not match its period switcher.
-  m_selectedReport = m_menuReports.dashboard(m_days, m_filter);
+  m_selectedReport = m_menuReports.dashboard(m_period, m_filter);
 
   m_progressDelay->setObjectName(QStringLiteral("progressDelay"));
   m_progressDelay->setSingleShot(true);
@@ -223,16 +223,15 @@ void Store::reloadReport(std::optional<MenuReports> prepared) {
 }
 
 void Store::reloadDashboard() {
-  m_selectedReport = m_menuReports.dashboard(m_days, m_filter);
+  m_selectedReport = m_menuReports.dashboard(m_period, m_filter);
   emit selectedReportChanged();
   updateCanExport();
 }
 
-void Store::setDays(int days) {
-  if (days != 1 && days != 7 && days != 30 && days != 90) return;
-  if (!replace(m_days, days)) return;
-  m_preferences.setRange(days);
-  emit daysChanged();
+void Store::setPeriod(Period period) {
+  if (!replace(m_period, period)) return;
+  m_preferences.setRange(period);
+  emit periodChanged();
   reloadDashboard();
 }
 
