@@ -73,7 +73,7 @@ ColumnLayout {
         Text {
             visible: activity.controls.pointShown
             text: activity.controls.pointDate
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             color: Palette.muted
         }
         PeriodButton {
@@ -92,7 +92,7 @@ ColumnLayout {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: "No pricing available for this selection"
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             font.weight: Font.DemiBold
             color: Palette.text
         }

@@ -22,7 +22,7 @@ ColumnLayout {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
         text: root.presenter.empty.title
-        font.pixelSize: 13
+        font.pixelSize: Metrics.bodySize
         font.weight: Font.DemiBold
         color: Palette.text
     }
@@ -32,7 +32,7 @@ ColumnLayout {
         text: root.presenter.empty.message
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 13
+        font.pixelSize: Metrics.bodySize
         color: Palette.muted
     }
     TextButton {

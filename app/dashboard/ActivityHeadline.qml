@@ -20,7 +20,7 @@ AbstractButton {
     Accessible.description: presenter.headline.accessibleHint
     Accessible.onPressAction: control.clicked()
     ToolTip.visible: hovered
-    ToolTip.delay: 700
+    ToolTip.delay: Metrics.toolTipDelay
     ToolTip.text: presenter.headline.toolTip
 
     onClicked: presenter.toggleCost()
@@ -36,7 +36,7 @@ AbstractButton {
             RollingText {
                 id: value
                 text: control.presenter.headline.value
-                font.pixelSize: 32
+                font.pixelSize: Metrics.totalSize
                 font.weight: Font.DemiBold
                 font.letterSpacing: -1
                 color: Palette.heading
@@ -46,7 +46,7 @@ AbstractButton {
                 id: unit
                 anchors.baseline: value.baseline
                 text: control.presenter.headline.unit
-                font.pixelSize: 17
+                font.pixelSize: Metrics.titleSize
                 font.weight: Font.Medium
                 color: Palette.muted
                 Accessible.ignored: true

@@ -6,7 +6,7 @@ TextEdit {
     readOnly: true
     selectByMouse: true
     textFormat: TextEdit.PlainText
-    font.pixelSize: 12
+    font.pixelSize: Metrics.smallSize
     color: Palette.text
     selectionColor: Palette.accent
     selectedTextColor: "white"

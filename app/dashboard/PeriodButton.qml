@@ -19,7 +19,7 @@ AbstractButton {
     Accessible.description: "Show token breakdown for this period"
     Accessible.onPressAction: control.clicked()
     ToolTip.visible: hovered && !breakdown.visible
-    ToolTip.delay: 700
+    ToolTip.delay: Metrics.toolTipDelay
     ToolTip.text: "Show token breakdown for this period"
 
     onClicked: presenter.composition = true
@@ -29,7 +29,7 @@ AbstractButton {
         spacing: 5
         Text {
             text: control.presenter.controls.periodRange
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             color: Palette.muted
         }
         Symbol {

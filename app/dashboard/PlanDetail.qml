@@ -40,7 +40,7 @@ Rectangle {
             }
             Text {
                 text: detail.name
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
                 color: Palette.text
             }
@@ -49,7 +49,7 @@ Rectangle {
             }
             Text {
                 text: detail.planName
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 color: Palette.secondary
             }
         }
@@ -57,7 +57,7 @@ Rectangle {
         Text {
             visible: detail.empty
             text: "No current limits available."
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             font.weight: Font.DemiBold
             color: Palette.text
         }
@@ -79,7 +79,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Text {
                         text: window.label
-                        font.pixelSize: 13
+                        font.pixelSize: Metrics.bodySize
                         font.weight: Font.Medium
                         color: Palette.text
                     }
@@ -88,7 +88,7 @@ Rectangle {
                     }
                     Text {
                         text: window.used
-                        font.pixelSize: 13
+                        font.pixelSize: Metrics.bodySize
                         color: Palette.text
                     }
                 }
@@ -103,7 +103,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Text {
                         text: window.resetsIn
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.muted
                     }
                     Item {
@@ -111,7 +111,7 @@ Rectangle {
                     }
                     Text {
                         text: window.resetDate
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.muted
                     }
                 }
@@ -123,7 +123,7 @@ Rectangle {
             Layout.fillWidth: true
             text: "The marker shows how much of the period has passed. If the bar goes past it, you’re using your allowance faster than an even pace."
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.muted
         }
 
@@ -145,7 +145,7 @@ Rectangle {
             Text {
                 Layout.fillWidth: true
                 text: detail.source
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
         }
@@ -155,7 +155,7 @@ Rectangle {
             Layout.fillWidth: true
             text: detail.hint
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.muted
         }
     }

@@ -9,7 +9,7 @@ RowLayout {
     required property string title
     required property string value
     required property string share
-    property real fontSize: 12
+    property real fontSize: Metrics.smallSize
     property int weight: Font.Normal
 
     spacing: 10

@@ -9,7 +9,7 @@ ColumnLayout {
     id: root
 
     required property TokenTableModel table
-    property real fontSize: 12
+    property real fontSize: Metrics.smallSize
 
     spacing: 6
 
@@ -39,13 +39,13 @@ ColumnLayout {
             }
             CopyableText {
                 text: "Includes reasoning"
-                font.pixelSize: 10
+                font.pixelSize: Metrics.footnoteSize
                 color: Palette.muted
             }
         }
         CopyableText {
             text: root.table.reasoning
-            font.pixelSize: 10
+            font.pixelSize: Metrics.footnoteSize
             color: Palette.muted
         }
     }

@@ -52,7 +52,7 @@ AbstractButton {
             }
             Text {
                 text: row.name
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.Medium
                 color: Palette.text
             }
@@ -68,7 +68,7 @@ AbstractButton {
             Text {
                 visible: row.hasLimit
                 text: row.value
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.Medium
                 color: Palette.text
             }
@@ -78,7 +78,7 @@ AbstractButton {
             visible: !row.hasLimit
             Layout.topMargin: 7
             text: row.message
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.muted
         }
         Meter {
@@ -96,7 +96,7 @@ AbstractButton {
             spacing: 6
             Text {
                 text: row.limitLabel
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
             Item {
@@ -112,13 +112,13 @@ AbstractButton {
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "Limit data is over two hours old"
                 ToolTip.visible: staleHover.hovered
-                ToolTip.delay: 500
+                ToolTip.delay: Metrics.quickToolTipDelay
                 ToolTip.text: row.lastReported
                 HoverHandler { id: staleHover }
             }
             Text {
                 text: row.resets
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
         }
@@ -143,7 +143,7 @@ AbstractButton {
                         width: lines.width
                         text: modelData
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.text
                     }
                 }
@@ -152,7 +152,7 @@ AbstractButton {
                     width: lines.width
                     text: row.lastReported
                     wrapMode: Text.Wrap
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     color: Palette.muted
                 }
             }

@@ -45,7 +45,7 @@ ApplicationWindow {
 
             contentItem: Text {
                 text: title.text
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 color: Palette.text
             }
             background: Rectangle {
@@ -141,7 +141,7 @@ ApplicationWindow {
             leftPadding: 20
             topPadding: 20
             text: about.title
-            font.pixelSize: 15
+            font.pixelSize: Metrics.windowTitleSize
             font.weight: Font.DemiBold
             color: Palette.text
             Accessible.role: Accessible.Heading
@@ -162,7 +162,7 @@ ApplicationWindow {
             spacing: 6
             Text {
                 text: ShellCommands.version
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
                 color: Palette.text
             }
@@ -170,7 +170,7 @@ ApplicationWindow {
                 text: "Token usage, estimated cost and subscription limits of Claude Code and Codex on this computer."
                 width: 320
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
         }
