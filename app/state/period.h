@@ -4,8 +4,6 @@
 #include <array>
 #include <optional>
 
-#include "app/state/menu_period.h"
-
 namespace brimwell {
 
 enum class Period { today, week, month, quarter };
@@ -36,19 +34,6 @@ constexpr std::optional<Period> periodFromRaw(long long value) {
     if (value == rawValue(period)) return period;
   }
   return std::nullopt;
-}
-
-// The dashboard period of the same length as a menu period.
-constexpr Period toPeriod(MenuPeriod period) {
-  switch (period) {
-    case MenuPeriod::week:
-      return Period::week;
-    case MenuPeriod::month:
-      return Period::month;
-    case MenuPeriod::today:
-      break;
-  }
-  return Period::today;
 }
 
 }  // namespace brimwell
