@@ -34,8 +34,8 @@ ColumnLayout {
             Layout.minimumWidth: 4
         }
         PeriodSwitcher {
-            options: [1, 7, 30, 90]
-            selection: Store.days
+            options: activity.periods
+            selection: activity.period
             compact: false
             onChosen: days => activity.choosePeriod(days)
         }
@@ -61,7 +61,7 @@ ColumnLayout {
         IconButton {
             id: clearFilter
             objectName: "clearFilter"
-            visible: activity.filtered
+            visible: activity.controls.filtered
             implicitWidth: 20
             implicitHeight: 20
             symbol: "xmark.circle.fill"
@@ -75,13 +75,13 @@ ColumnLayout {
             Layout.minimumWidth: 2
         }
         Text {
-            visible: activity.pointShown
-            text: activity.pointDate
-            font.pixelSize: 13
+            visible: activity.controls.pointShown
+            text: activity.controls.pointDate
+            font.pixelSize: Metrics.bodySize
             color: Palette.muted
         }
         PeriodButton {
-            visible: !activity.pointShown
+            visible: !activity.controls.pointShown
             presenter: activity
         }
     }
@@ -96,7 +96,7 @@ ColumnLayout {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: "No pricing available for this selection"
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             font.weight: Font.DemiBold
             color: Palette.text
         }

@@ -11,7 +11,7 @@ import QtQuick
 TextInput {
     readOnly: true
     selectByMouse: true
-    font.pixelSize: 12
+    font.pixelSize: Metrics.smallSize
     color: Palette.text
     selectionColor: Palette.accent
     selectedTextColor: "white"

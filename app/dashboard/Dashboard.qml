@@ -35,7 +35,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Reading usage on this computer…"
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             color: Palette.secondary
         }
     }
@@ -82,7 +82,7 @@ Rectangle {
                     Layout.bottomMargin: 8
                     Text {
                         text: "Rebuilding local index…"
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.text
                     }
                     ProgressLine {
@@ -121,7 +121,7 @@ Rectangle {
                         Layout.fillWidth: true
                         text: dashboard.warning
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.muted
                     }
                 }

@@ -84,7 +84,7 @@ ColumnLayout {
         text: "No activity this period"
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 13
+        font.pixelSize: Metrics.bodySize
         color: Palette.secondary
     }
 }

@@ -40,7 +40,7 @@ Rectangle {
             }
             Text {
                 text: detail.name
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
                 color: Palette.text
             }
@@ -52,7 +52,7 @@ Rectangle {
                 Layout.maximumWidth: 160
                 text: detail.planName
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 color: Palette.secondary
             }
         }
@@ -60,7 +60,7 @@ Rectangle {
         Text {
             visible: detail.empty
             text: "No current limits available."
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             font.weight: Font.DemiBold
             color: Palette.text
         }
@@ -82,7 +82,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Text {
                         text: window.label
-                        font.pixelSize: 13
+                        font.pixelSize: Metrics.bodySize
                         font.weight: Font.Medium
                         color: Palette.text
                     }
@@ -91,7 +91,7 @@ Rectangle {
                     }
                     Text {
                         text: window.used
-                        font.pixelSize: 13
+                        font.pixelSize: Metrics.bodySize
                         color: Palette.text
                     }
                 }
@@ -106,7 +106,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Text {
                         text: window.resetsIn
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.muted
                     }
                     Item {
@@ -114,7 +114,7 @@ Rectangle {
                     }
                     Text {
                         text: window.resetDate
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.muted
                     }
                 }
@@ -126,7 +126,7 @@ Rectangle {
             Layout.fillWidth: true
             text: "The marker shows how much of the period has passed. If the bar goes past it, you’re using your allowance faster than an even pace."
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.muted
         }
 
@@ -148,7 +148,7 @@ Rectangle {
             Text {
                 Layout.fillWidth: true
                 text: detail.source
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
         }
@@ -158,7 +158,7 @@ Rectangle {
             Layout.fillWidth: true
             text: detail.hint
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.muted
         }
     }

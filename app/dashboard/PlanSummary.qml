@@ -22,7 +22,7 @@ AbstractButton {
     Accessible.description: summary.summary
     Accessible.onPressAction: card.clicked()
     ToolTip.visible: hovered && !detail.opened
-    ToolTip.delay: 700
+    ToolTip.delay: Metrics.toolTipDelay
     ToolTip.text: "Show limits, usage pace, and last update"
 
     PlanSummaryPresenter {
@@ -93,7 +93,7 @@ AbstractButton {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: summary.percent
-                    font.pixelSize: 21
+                    font.pixelSize: Metrics.gaugeSize
                     font.weight: Font.DemiBold
                     font.letterSpacing: -0.6
                     color: Palette.text
@@ -105,7 +105,7 @@ AbstractButton {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: summary.unit
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     color: Palette.muted
                 }
             }
@@ -131,7 +131,7 @@ AbstractButton {
                 }
                 Text {
                     text: summary.name
-                    font.pixelSize: 18
+                    font.pixelSize: Metrics.cardTitleSize
                     font.weight: Font.DemiBold
                     font.letterSpacing: -0.4
                     color: Palette.text
@@ -149,14 +149,14 @@ AbstractButton {
                     Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: summary.firstLine
                     elide: Text.ElideRight
-                    font.pixelSize: 14
+                    font.pixelSize: Metrics.calloutSize
                     color: Palette.muted
                 }
                 Text {
                     visible: summary.hasMore
                     Layout.leftMargin: 3
                     text: summary.more
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     font.weight: Font.Medium
                     color: Palette.muted
                 }
@@ -173,13 +173,13 @@ AbstractButton {
                 Text {
                     visible: summary.hasLimit
                     text: summary.resets
-                    font.pixelSize: 14
+                    font.pixelSize: Metrics.calloutSize
                     color: Palette.muted
                 }
                 Text {
                     visible: !summary.hasLimit
                     text: "How to update"
-                    font.pixelSize: 14
+                    font.pixelSize: Metrics.calloutSize
                     color: Palette.text
                 }
             }

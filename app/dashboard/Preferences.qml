@@ -52,7 +52,7 @@ FocusScope {
         x: 24
         y: 22
         text: prefs.title
-        font.pixelSize: 17
+        font.pixelSize: Metrics.titleSize
         font.weight: Font.Bold
         color: Palette.heading
         Accessible.role: Accessible.Heading
@@ -208,7 +208,7 @@ FocusScope {
 
         Text {
             text: prefs.version
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.secondary
         }
         Item {

@@ -10,7 +10,7 @@ Item {
     required property string title
     required property string value
     required property string share
-    property real fontSize: 12
+    property real fontSize: Metrics.smallSize
     property int weight: Font.Normal
     property bool selected: false
 

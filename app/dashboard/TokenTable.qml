@@ -11,7 +11,7 @@ Item {
     id: root
 
     required property TokenTableModel table
-    property real fontSize: 12
+    property real fontSize: Metrics.smallSize
 
     // The rows dragged across, in either order: indices of the table's rows, the total row
     // last (rows.count); -1 while no rows are selected.
@@ -99,13 +99,13 @@ Item {
                 }
                 CopyableText {
                     text: "Includes reasoning"
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.footnoteSize
                     color: Palette.muted
                 }
             }
             CopyableText {
                 text: root.table.reasoning
-                font.pixelSize: 10
+                font.pixelSize: Metrics.footnoteSize
                 color: Palette.muted
             }
         }

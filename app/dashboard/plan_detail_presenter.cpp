@@ -30,13 +30,15 @@ void PlanDetailPresenter::update() {
 
   QList<RowListModel::Row> rows;
   for (const WindowLimit& window : limits.active) {
+    using enum ActiveWindowsModel::Role;
     rows << RowListModel::Row{
-        QString::fromStdString(window.label()),
-        QString::fromStdString(number(window.used, 1) + "% used"),
-        window.used / 100,
-        window.elapsed(s->now()) / 100,
-        QString::fromStdString(limits.resetsText(window, s->now())),
-        QString::fromStdString(formatted(window.reset, "MMM d 'at' h:mm a", s->now())),
+        {LabelRole, QString::fromStdString(window.label())},
+        {UsedRole, QString::fromStdString(number(window.used, 1) + "% used")},
+        {FractionRole, window.used / 100},
+        {MarkerRole, window.elapsed(s->now()) / 100},
+        {ResetsInRole, QString::fromStdString(limits.resetsText(window, s->now()))},
+        {ResetDateRole,
+         QString::fromStdString(formatted(window.reset, "MMM d 'at' h:mm a", s->now()))},
     };
   }
   m_windows.setRows(std::move(rows));

@@ -15,7 +15,7 @@
 namespace brimwell {
 
 TokenTableModel::TokenTableModel(QObject* parent)
-    : RowListModel({"title", "value", "share"}, parent) {
+    : RowListModel(QMetaEnum::fromType<Role>(), parent) {
   setTokens({});
 }
 
@@ -27,8 +27,10 @@ void TokenTableModel::setTokens(const Tokens& tokens) {
                        static_cast<double>(tokens.write) + static_cast<double>(tokens.longWrite) +
                        static_cast<double>(tokens.output);
   const auto row = [whole](const char* title, int64_t value) {
-    return Row{QString::fromUtf8(title), QString::fromStdString(cellCount(value)),
-               QString::fromStdString(tableShareText(static_cast<double>(value), whole))};
+    return Row{
+        {TitleRole, QString::fromUtf8(title)},
+        {ValueRole, QString::fromStdString(cellCount(value))},
+        {ShareRole, QString::fromStdString(tableShareText(static_cast<double>(value), whole))}};
   };
   QList<Row> rows{row("Uncached input", tokens.input), row("Cache reads", tokens.read),
                   row("Short cache writes", tokens.write)};

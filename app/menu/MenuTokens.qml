@@ -27,14 +27,14 @@ ColumnLayout {
             Accessible.role: Accessible.StaticText
             Accessible.name: tokens.accessibleLabel
             ToolTip.visible: countHover.hovered
-            ToolTip.delay: 700
+            ToolTip.delay: Metrics.toolTipDelay
             ToolTip.text: tokens.accessibleLabel
 
             HoverHandler { id: countHover }
             RollingText {
                 id: amount
                 text: tokens.amount
-                font.pixelSize: 32
+                font.pixelSize: Metrics.totalSize
                 font.weight: Font.DemiBold
                 font.letterSpacing: -0.8
                 color: Palette.text
@@ -43,7 +43,7 @@ ColumnLayout {
             Text {
                 anchors.baseline: amount.baseline
                 text: "tokens"
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.Medium
                 color: Palette.muted
                 Accessible.ignored: true
@@ -89,7 +89,7 @@ ColumnLayout {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: accessibleLabel
                 ToolTip.visible: chipHover.hovered
-                ToolTip.delay: 700
+                ToolTip.delay: Metrics.toolTipDelay
                 ToolTip.text: toolTip
 
                 HoverHandler { id: chipHover }
@@ -102,12 +102,12 @@ ColumnLayout {
                 }
                 Text {
                     text: chip.name
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     color: Palette.muted
                 }
                 RollingText {
                     text: chip.amount
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     font.weight: Font.Medium
                     color: Palette.text
                 }

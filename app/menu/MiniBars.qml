@@ -80,6 +80,6 @@ Item {
         onHoveredChanged: if (!hovered) bars.leave()
     }
     ToolTip.visible: pointer.hovered && bars.toolTip.length > 0
-    ToolTip.delay: 500
+    ToolTip.delay: Metrics.quickToolTipDelay
     ToolTip.text: bars.toolTip
 }

@@ -53,7 +53,7 @@ AbstractButton {
             }
             Text {
                 text: row.name
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.Medium
                 color: Palette.text
             }
@@ -69,7 +69,7 @@ AbstractButton {
             Text {
                 visible: row.hasLimit
                 text: row.value
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.Medium
                 color: Palette.text
             }
@@ -79,7 +79,7 @@ AbstractButton {
             visible: !row.hasLimit
             Layout.topMargin: 7
             text: row.message
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.muted
         }
         Meter {
@@ -97,7 +97,7 @@ AbstractButton {
             spacing: 6
             Text {
                 text: row.limitLabel
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
             Item {
@@ -113,13 +113,13 @@ AbstractButton {
                 Accessible.role: Accessible.Graphic
                 Accessible.name: row.staleLabel
                 ToolTip.visible: staleHover.hovered
-                ToolTip.delay: 500
+                ToolTip.delay: Metrics.quickToolTipDelay
                 ToolTip.text: row.lastReported
                 HoverHandler { id: staleHover }
             }
             Text {
                 text: row.resets
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
         }
@@ -144,7 +144,7 @@ AbstractButton {
                         width: lines.width
                         text: modelData
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.text
                     }
                 }
@@ -153,7 +153,7 @@ AbstractButton {
                     width: lines.width
                     text: row.lastReported
                     wrapMode: Text.Wrap
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     color: Palette.muted
                 }
             }

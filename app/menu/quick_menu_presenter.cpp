@@ -16,10 +16,7 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 }  // namespace
 
 ProviderRowsModel::ProviderRowsModel(QObject* parent)
-    : RowListModel({"provider", "name", "hasLimit", "value", "message", "fraction", "limitLabel",
-                    "resets", "stale", "staleLabel", "expanded", "chevron", "detailLines",
-                    "hasPlan", "lastReported", "accessibleDescription"},
-                   parent) {}
+    : RowListModel(QMetaEnum::fromType<Role>(), parent) {}
 
 QuickMenuPresenter::QuickMenuPresenter(QObject* parent) : StorePresenter(parent) { update(); }
 
@@ -105,25 +102,27 @@ void QuickMenuPresenter::updateRows() {
       message = limits.plan ? QStringLiteral("Limit data expired")
                             : QStringLiteral("No current limit data");
     }
+    using enum ProviderRowsModel::Role;
     rows << RowListModel::Row{
-        qml::toQml(provider),
-        text(std::string(displayName(provider))),
-        first != nullptr,
-        first ? text(limitValue(*first, showUsed)) : QString(),
-        message,
-        first ? shownValue(first->used, showUsed) / 100 : 0.0,
-        first ? text(first->label()) : QString(),
-        first ? text(limits.resetsText(*first, s->now())) : QString(),
-        first != nullptr && limits.stale(),
-        limits.ahead() ? QStringLiteral("Limit data is dated in the future")
-                       : QStringLiteral("Limit data is over two hours old"),
-        expanded,
-        expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-        details,
-        limits.plan.has_value(),
-        limits.plan ? "Last reported " + observed : QString(),
-        expanded ? QStringLiteral("Expanded. Hide subscription details")
-                 : QStringLiteral("Collapsed. Show subscription details"),
+        {ProviderRole, qml::toQml(provider)},
+        {NameRole, text(std::string(displayName(provider)))},
+        {HasLimitRole, first != nullptr},
+        {ValueRole, first ? text(limitValue(*first, showUsed)) : QString()},
+        {MessageRole, message},
+        {FractionRole, first ? shownValue(first->used, showUsed) / 100 : 0.0},
+        {LimitLabelRole, first ? text(first->label()) : QString()},
+        {ResetsRole, first ? text(limits.resetsText(*first, s->now())) : QString()},
+        {StaleRole, first != nullptr && limits.stale()},
+        {StaleLabelRole, limits.ahead() ? QStringLiteral("Limit data is dated in the future")
+                                        : QStringLiteral("Limit data is over two hours old")},
+        {ExpandedRole, expanded},
+        {ChevronRole, expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down")},
+        {DetailLinesRole, details},
+        {HasPlanRole, limits.plan.has_value()},
+        {LastReportedRole, limits.plan ? "Last reported " + observed : QString()},
+        {AccessibleDescriptionRole, expanded
+                                        ? QStringLiteral("Expanded. Hide subscription details")
+                                        : QStringLiteral("Collapsed. Show subscription details")},
     };
   }
   m_rows.setRows(std::move(rows));

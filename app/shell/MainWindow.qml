@@ -56,7 +56,7 @@ ApplicationWindow {
 
             contentItem: Text {
                 text: title.text
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 color: Palette.text
             }
             background: Rectangle {
@@ -155,7 +155,7 @@ ApplicationWindow {
             leftPadding: 20
             topPadding: 20
             text: about.title
-            font.pixelSize: 15
+            font.pixelSize: Metrics.windowTitleSize
             font.weight: Font.DemiBold
             color: Palette.text
             Accessible.role: Accessible.Heading
@@ -176,7 +176,7 @@ ApplicationWindow {
             spacing: 6
             Text {
                 text: ShellCommands.version
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
                 color: Palette.text
             }
@@ -184,7 +184,7 @@ ApplicationWindow {
                 text: "Token usage, estimated cost and subscription limits of Claude Code and Codex on this computer."
                 width: 320
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
         }

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 
 #include "app/watch/log_watch.h"
 #include "core/index/snapshot.h"
@@ -17,8 +16,9 @@ namespace brimwell {
 // and a scripted refresh. The functions are called on the main thread and on the store's
 // background thread, so they must be safe to call from both.
 struct StoreEnvironment {
-  // Whose session logs are read; absent means the user's home directory.
-  std::optional<std::filesystem::path> home;
+  // Whose session logs are read. The application passes homeDirectory(), the same home the
+  // command-line modes read.
+  std::filesystem::path home;
   // The current time.
   std::function<Instant()> clock = &Instant::now;
   // The user's current calendar and time zone.

@@ -205,12 +205,12 @@ TEST_F(ModelListPresenterTest, ExpandedRowFollowsItsModel) {
 
 TEST_F(ModelListPresenterTest, PeriodWithoutTheExpandedModelCollapsesIt) {
   publishWeek();
-  store->setDays(30);
+  store->setPeriod(Period::month);
   presenter.toggle(presenter.rows()->rowCount() - 1);
   EXPECT_EQ(presenter.detail()->name, "claude-sonnet-5-5");
-  store->setDays(7);
+  store->setPeriod(Period::week);
   EXPECT_FALSE(presenter.detail());
-  store->setDays(30);
+  store->setPeriod(Period::month);
   EXPECT_FALSE(presenter.detail()) << "it stays collapsed";
 }
 

@@ -54,21 +54,21 @@ Item {
             const plot = findChild(activity, "plot")
             const area = findChild(plot, "plotArea")
             verify(area.width > 0 && area.height > 0)
-            const total = presenter.value
+            const total = presenter.headline.value
             const bars = presenter.plot.count
             compare(bars, 7)
             // The pointer over the last bar: the newest day has usage of both providers.
             const column = area.width / bars
             mouseMove(plot, area.x + column * 6.5, area.y + area.height / 2)
             tryCompare(presenter, "hover", 6)
-            verify(presenter.pointShown)
-            verify(presenter.value !== total, "the headline reads that day")
+            verify(presenter.controls.pointShown)
+            verify(presenter.headline.value !== total, "the headline reads that day")
             // Within the same bar the hover stays; off the plot area it goes.
             mouseMove(plot, area.x + column * 6.2, area.y + 4)
             compare(presenter.hover, 6)
             mouseMove(plot, area.x + area.width + 2, area.y + area.height / 2)
             tryCompare(presenter, "hover", -1)
-            compare(presenter.value, total)
+            compare(presenter.headline.value, total)
         }
 
         function test_chip_filters_and_clear_button_restores() {
@@ -77,13 +77,13 @@ Item {
             const plot = findChild(activity, "plot")
             const top = plot.y
             mouseClick(codex)
-            tryVerify(() => activity.presenter.filtered)
+            tryVerify(() => activity.presenter.controls.filtered)
             const clear = findChild(activity, "clearFilter")
             verify(clear.visible)
             waitForRendering(activity)
             compare(plot.y, top, "the clear button does not push the chart down")
             mouseClick(clear)
-            tryVerify(() => !activity.presenter.filtered)
+            tryVerify(() => !activity.presenter.controls.filtered)
             verify(!clear.visible)
             waitForRendering(activity)
             compare(plot.y, top)
@@ -102,11 +102,11 @@ Item {
         }
 
         function test_cost_toggle() {
-            const before = activity.presenter.unit
+            const before = activity.presenter.headline.unit
             Store.cost = true
-            tryCompare(activity.presenter, "unit", "API estimate")
+            tryVerify(() => activity.presenter.headline.unit === "API estimate")
             Store.cost = false
-            compare(activity.presenter.unit, before)
+            compare(activity.presenter.headline.unit, before)
         }
 
         function test_model_row_expands_and_reveals_itself() {
