@@ -36,6 +36,10 @@ struct ScreenArea {
 QPoint popoverPosition(QSize size, std::optional<QRect> anchor, QPoint cursor,
                        const QList<ScreenArea>& screens);
 
+// Whether popoverPosition() places from the cursor rather than from `anchor`, by the rule
+// above: so the cursor is asked for only when it matters.
+bool placesFromCursor(std::optional<QRect> anchor, const QList<ScreenArea>& screens);
+
 // How the popover's window asks the window manager to treat it.
 enum class PopoverWindowStyle {
   // A managed, frameless utility window kept above the others and out of taskbars and
