@@ -199,8 +199,14 @@ click_icon 3
 desktop_wait 20 "the menu to be drawn" menu_drawn "menu-$kind-before" "menu-$kind"
 [ "$(menu_calls)" -gt "$calls" ] || fail "the panel asked nothing of the item's menu"
 brimwell_popover_closed "$app" || fail "the right click opened the popover"
-desktop_key Down
-desktop_key Return
+if [ "$kind" = sway ]; then
+  # waybar's bar takes no keyboard, nor do its menus: the first entry is clicked, where GTK
+  # puts it, just below and right of the point the menu was asked for.
+  desktop_click $((icon_x + 40)) $((icon_y + 15))
+else
+  desktop_key Down
+  desktop_key Return
+fi
 desktop_wait 20 "the dashboard after \"Open Brimwell\"" brimwell_window "$app" dashboard >/dev/null
 
 step "a second start brings the closed window back and exits 0"

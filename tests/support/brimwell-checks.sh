@@ -78,7 +78,12 @@ check_popover_hints() {
     fail "the popover names a hidden window ($parent) as its parent"
 }
 
-active_window_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# Whether window $1 has the keyboard: the window manager's active window, or for a window it
+# does not manage (the unmanaged popover on sway), the X input focus itself.
+active_window_is() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] ||
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
 
 # check_icon_contrast <before> <after> <top> <bottom> <icon size> [<left> <right>]: finds the
 # icon in screenshot <after> (<before>: the same panel without it) within that band of the
