@@ -55,6 +55,28 @@ bool placesFromCursor(std::optional<QRect> anchor, const QList<ScreenArea>& scre
   return !screens.isEmpty() && !onPanel(anchor->center(), screens);
 }
 
+QRect panelFreeArea(QRect output, QSize free, QPoint pointer) {
+  QRect area = output;
+  if (!free.isValid() || free.isEmpty()) return area;
+  const int dx = output.width() - free.width();
+  const int dy = output.height() - free.height();
+  if (dy > 0) {
+    if (pointer.y() - output.top() < output.bottom() - pointer.y()) {
+      area.setTop(output.top() + dy);
+    } else {
+      area.setBottom(output.bottom() - dy);
+    }
+  }
+  if (dx > 0) {
+    if (pointer.x() - output.left() < output.right() - pointer.x()) {
+      area.setLeft(output.left() + dx);
+    } else {
+      area.setRight(output.right() - dx);
+    }
+  }
+  return area;
+}
+
 QPoint popoverPosition(QSize size, std::optional<QRect> anchor, QPoint cursor,
                        const QList<ScreenArea>& screens) {
   const QRect area = anchorArea(anchor, cursor, screens);

@@ -12,6 +12,8 @@
 
 #include <wayland-client.h>
 
+#include "app/shell/popover_placement.h"
+
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -97,30 +99,6 @@ wl_buffer* transparentBuffer(wl_shm* shm, int width, int height) {
 
 void ignore() {}
 
-// The free area of an output of `size` at `position` whose panels leave `free`: the panels
-// lie along the edges the pointer is nearest to (it has just clicked one of them).
-QRect freeArea(QPoint position, QSize size, QSize free, QPoint pointer) {
-  QRect area(position, size);
-  if (!free.isValid() || free.isEmpty()) return area;
-  const int dx = size.width() - free.width();
-  const int dy = size.height() - free.height();
-  if (dy > 0) {
-    if (pointer.y() - area.top() < area.bottom() - pointer.y()) {
-      area.setTop(area.top() + dy);
-    } else {
-      area.setBottom(area.bottom() - dy);
-    }
-  }
-  if (dx > 0) {
-    if (pointer.x() - area.left() < area.right() - pointer.x()) {
-      area.setLeft(area.left() + dx);
-    } else {
-      area.setRight(area.right() - dx);
-    }
-  }
-  return area;
-}
-
 const wl_pointer_listener kPointerListener = {
     .enter =
         [](void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
@@ -128,8 +106,8 @@ const wl_pointer_listener kPointerListener = {
           for (const auto& output : probe->outputs) {
             if (output->surface != surface) continue;
             const QPoint at = output->position + QPoint(wl_fixed_to_int(x), wl_fixed_to_int(y));
-            probe->found =
-                WaylandPointer{at, freeArea(output->position, output->size, output->free, at)};
+            probe->found = WaylandPointer{
+                at, panelFreeArea(QRect(output->position, output->size), output->free, at)};
           }
         },
     .leave = [](void*, wl_pointer*, uint32_t, wl_surface*) { ignore(); },
