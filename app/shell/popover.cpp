@@ -56,6 +56,10 @@ Popover::Popover(QQmlEngine& engine, bool placeable, QObject* parent)
     m_window->setFlags(Qt::Dialog);
   } else if (popoverWindowStyle(x11WindowManagerName()) == PopoverWindowStyle::overrideRedirect) {
     m_overrideRedirect = true;
+    // sway lets an unmanaged window take the keyboard without making it its focused window,
+    // so a click in the window it still counts as focused moves no focus: a press in any of
+    // the application's other windows closes it too.
+    qApp->installEventFilter(this);
     m_window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                        Qt::BypassWindowManagerHint);
   } else {
@@ -68,12 +72,15 @@ Popover::Popover(QQmlEngine& engine, bool placeable, QObject* parent)
   }
   // Losing the focus closes it; the click that took the focus may be on the item itself,
   // and that click must not open it again. An unmanaged popover on wlroots' XWayland can lose
-  // the focus it asked for to the compositor's own focus change for the new window, right
-  // after it appears: it asks again then rather than closing.
+  // the focus it asked for to the compositor's own focus change for the new window: right
+  // after it appears, or back to another window of ours that nobody clicked (a click there
+  // closes it, see eventFilter). It asks again then rather than closing.
   connect(m_window.get(), &QWindow::activeChanged, this, [this] {
     if (m_window->isActive() || !m_window->isVisible()) return;
     constexpr auto kSettling = std::chrono::milliseconds(400);
-    if (m_overrideRedirect && std::chrono::steady_clock::now() - m_shownAt < kSettling) {
+    const bool toOwnWindow = QGuiApplication::focusWindow() != nullptr;
+    if (m_overrideRedirect &&
+        (toOwnWindow || std::chrono::steady_clock::now() - m_shownAt < kSettling)) {
       m_window->requestActivate();
       return;
     }
@@ -112,6 +119,15 @@ void Popover::toggle() {
 }
 
 void Popover::close() { m_window->hide(); }
+
+bool Popover::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched != m_window.get() &&
+      watched->isWindowType() && m_window->isVisible()) {
+    m_toggle.hiddenByFocusLoss(PopoverToggle::Clock::now());
+    m_window->hide();
+  }
+  return false;
+}
 
 void Popover::open(std::optional<QRect> anchor) {
   // Where the anchor does not count, it opens at the pointer of this moment, and stays there

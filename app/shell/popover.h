@@ -40,6 +40,9 @@ class Popover : public QObject {
 
   QQuickWindow* window() const { return m_window.get(); }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  signals:
   // About to open: a moment the user is about to look at fresh numbers.
   void opening();
