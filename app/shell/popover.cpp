@@ -82,6 +82,7 @@ Popover::Popover(QQmlEngine& engine, bool placeable, QObject* parent)
     if (m_overrideRedirect &&
         (toOwnWindow || std::chrono::steady_clock::now() - m_shownAt < kSettling)) {
       m_window->requestActivate();
+      x11RequestActivation(*m_window);
       return;
     }
     m_toggle.hiddenByFocusLoss(PopoverToggle::Clock::now());
@@ -145,6 +146,7 @@ void Popover::open(std::optional<QRect> anchor) {
   m_window->show();
   m_window->raise();
   m_window->requestActivate();
+  if (m_overrideRedirect) x11RequestActivation(*m_window);
 }
 
 void Popover::place() {
