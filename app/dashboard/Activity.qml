@@ -19,6 +19,7 @@ ColumnLayout {
     ActivityPresenter {
         id: activity
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
     }
 
     RowLayout {

@@ -20,6 +20,7 @@ Rectangle {
     DashboardPresenter {
         id: dashboard
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
     }
 
     // The first read after launch.

@@ -33,6 +33,7 @@ ColumnLayout {
     ModelListPresenter {
         id: list
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
         onReveal: (model, provider) => {
             opened.model = { name: model, provider: provider }
             opened.restart()

@@ -21,6 +21,7 @@ Rectangle {
     PlanDetailPresenter {
         id: detail
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
         provider: root.provider
     }
 

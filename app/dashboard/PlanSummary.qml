@@ -28,6 +28,7 @@ AbstractButton {
     PlanSummaryPresenter {
         id: summary
         store: Store
+        shown: card.Window.window !== null && card.Window.window.visible
         provider: card.provider
     }
 

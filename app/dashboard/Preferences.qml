@@ -41,6 +41,7 @@ FocusScope {
     PreferencesPresenter {
         id: prefs
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
     }
 
     SheetBackground {

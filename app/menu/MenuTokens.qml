@@ -14,6 +14,7 @@ ColumnLayout {
     MenuTokensPresenter {
         id: tokens
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
     }
 
     RowLayout {

@@ -22,6 +22,7 @@ Item {
     MiniBarsPresenter {
         id: bars
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
         period: root.period
         chartWidth: root.width
         chartHeight: root.height

@@ -26,6 +26,7 @@ Rectangle {
     QuickMenuPresenter {
         id: menu
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
     }
 
     ColumnLayout {

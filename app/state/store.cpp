@@ -55,6 +55,17 @@ Store::Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
     m_env.refresh = [index = m_index](bool rebuild, const UsageIndex::Progress& progress) {
       return index->refresh(rebuild, progress);
     };
+    if (!m_env.refreshChanged) {
+      m_env.refreshChanged = [index = m_index](const std::vector<std::string>& changed,
+                                               const UsageIndex::Progress& progress) {
+        return index->refreshChanged(changed, progress);
+      };
+    }
+  } else if (!m_env.refreshChanged) {
+    m_env.refreshChanged = [refresh = m_env.refresh](const std::vector<std::string>&,
+                                                     const UsageIndex::Progress& progress) {
+      return refresh(false, progress);
+    };
   }
   // Laid out for the stored period at once, so the dashboard never shows a row of buckets
   // that does not match its period switcher.
@@ -117,7 +128,18 @@ void Store::logsChanged() {
     m_changeQueued = true;  // the running refresh may have listed the files before the change
     return;
   }
-  refresh(false);
+  refreshChanged();
+}
+
+void Store::refreshChanged() {
+  // A change before the first snapshot, or one the watch cannot name path by path, is for a
+  // walk of the home to find.
+  std::optional<std::vector<std::string>> changed = m_watch->takeChanges();
+  if (!m_snapshot || !m_watch->healthy() || !changed) {
+    refresh(false);
+    return;
+  }
+  startRefresh(false, std::move(changed));
 }
 
 void Store::tick() {
@@ -138,6 +160,11 @@ void Store::refresh(bool rebuild) {
     m_rebuildRequested = m_rebuildRequested || rebuild;
     return;
   }
+  m_watch->takeChanges();  // a whole refresh finds them all
+  startRefresh(rebuild, std::nullopt);
+}
+
+void Store::startRefresh(bool rebuild, std::optional<std::vector<std::string>> changed) {
   m_changeQueued = false;  // this refresh sees every change made so far
   setLoading(true);
   setRebuilding(rebuild);
@@ -150,6 +177,8 @@ void Store::refresh(bool rebuild) {
                  m_snapshot ? std::optional(m_snapshot->revision) : std::nullopt,
                  m_menuReports,
                  m_env.refresh,
+                 std::move(changed),
+                 m_env.refreshChanged,
                  m_env.clock,
                  m_env.calendar};
   // The job runs on the queue's thread; it reaches the store only through queued calls,
@@ -189,7 +218,7 @@ void Store::publish(RefreshResult result) {
     m_rebuildRequested = false;
     refresh(true);
   } else if (m_changeQueued) {
-    refresh(false);
+    refreshChanged();
   }
 }
 

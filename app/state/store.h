@@ -213,6 +213,10 @@ class Store : public QObject, public QmlSingleton<Store> {
   void publishFailure();
   void minutePassed();
   void logsChanged();
+  // A refresh of what the watch saw change, or a whole one when it cannot say.
+  void refreshChanged();
+  // Starts a refresh on the background queue (`changed`: of those paths only).
+  void startRefresh(bool rebuild, std::optional<std::vector<std::string>> changed);
   void startExport(const ExportJob& job, const QString& path);
   void setLoading(bool loading);
   void setRebuilding(bool rebuilding);

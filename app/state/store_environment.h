@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/watch/log_watch.h"
 #include "core/index/snapshot.h"
@@ -25,6 +27,11 @@ struct StoreEnvironment {
   std::function<Calendar()> calendar = &Calendar::current;
   // Stands in for the store's UsageIndex::refresh when set.
   std::function<Snapshot(bool rebuild, const UsageIndex::Progress& progress)> refresh;
+  // Stands in for UsageIndex::refreshChanged when set; with only `refresh` set, a refresh
+  // after a change is a plain one.
+  std::function<Snapshot(const std::vector<std::string>& changed,
+                         const UsageIndex::Progress& progress)>
+      refreshChanged;
   // How the watch of the home's session logs coalesces, and the most watches it may take.
   LogWatch::Options watch;
 };
