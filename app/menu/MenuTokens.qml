@@ -18,11 +18,16 @@ ColumnLayout {
     }
 
     RowLayout {
+        id: headline
         spacing: 6
         Layout.fillWidth: true
 
         Row {
             id: count
+            // What the row leaves the number: an absurd amount draws smaller rather than
+            // pushing the bars, and the whole menu, past the popover's edge.
+            readonly property real room: headline.width - bars.Layout.preferredWidth
+                                         - headline.spacing - unit.implicitWidth - spacing
             spacing: 5
             Layout.alignment: Qt.AlignBottom
             Accessible.role: Accessible.StaticText
@@ -32,16 +37,28 @@ ColumnLayout {
             ToolTip.text: tokens.accessibleLabel
 
             HoverHandler { id: countHover }
+            TextMetrics {
+                id: natural
+                text: tokens.amount
+                font.pixelSize: Metrics.totalSize
+                font.weight: Font.DemiBold
+                font.letterSpacing: -0.8
+            }
             RollingText {
                 id: amount
                 text: tokens.amount
-                font.pixelSize: Metrics.totalSize
+                font.pixelSize: natural.advanceWidth <= count.room
+                                ? Metrics.totalSize
+                                : Math.max(Metrics.bodySize,
+                                           Math.floor(Metrics.totalSize * count.room
+                                                      / natural.advanceWidth))
                 font.weight: Font.DemiBold
                 font.letterSpacing: -0.8
                 color: Palette.text
                 Accessible.ignored: true
             }
             Text {
+                id: unit
                 anchors.baseline: amount.baseline
                 text: "tokens"
                 font.pixelSize: Metrics.bodySize
@@ -54,6 +71,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         Item {
+            id: bars
             Layout.preferredWidth: 120
             Layout.preferredHeight: 36
             Layout.alignment: Qt.AlignBottom
