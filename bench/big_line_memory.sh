@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Peak resident memory of one cold refresh over a home whose only large content is a single
-# line of the given size (default 200 MB), next to the same home without it.
+# line of the given size (default 200 MB), or one such line in each of several files read at
+# once, next to the same home without it.
 #
-#   bench/big_line_memory.sh <build dir> [megabytes]
+#   bench/big_line_memory.sh <build dir> [megabytes] [files]
 #
 # Three homes, each also holding two small ordinary sessions: none of them big ("baseline"),
-# one Claude Code response whose text is the big line (it passes the raw filter and is
-# decoded), and one user line of that size (filtered out unread). Needs GNU time at
+# `files` (default 1) Claude Code sessions each holding one response whose text is the big
+# line (it passes the raw filter and is decoded), and one user line of that size (filtered out
+# unread). Needs GNU time at
 # /usr/bin/time and the refresh_once tool in the build dir. The homes live in a temporary
 # folder that is removed afterwards; HOME and the XDG folders point into it while measuring.
 set -euo pipefail
-[ $# -ge 1 ] || { sed -n '2,11p' "$0" >&2; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,13p' "$0" >&2; exit 2; }
 tool="$1/refresh_once"
 megabytes="${2:-200}"
+files="${3:-1}"
 [ -x "$tool" ] || { echo "missing $tool (build the refresh_once target)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "missing /usr/bin/time (apt-get install time)" >&2; exit 2; }
 
@@ -39,9 +42,11 @@ big_line() {
 
 small_sessions "$scratch/baseline"
 small_sessions "$scratch/decoded"
-big_line "$scratch/decoded/.claude/projects/app/big.jsonl" \
-  '{"type":"assistant","message":{"id":"big","model":"claude-opus-4-7","content":[{"type":"text","text":"' \
-  "\"}],\"usage\":{\"input_tokens\":3,\"output_tokens\":4}},\"requestId\":\"r\",$stamp}"
+for ((i = 1; i <= files; i++)); do
+  big_line "$scratch/decoded/.claude/projects/app/big-$i.jsonl" \
+    "{\"type\":\"assistant\",\"message\":{\"id\":\"big-$i\",\"model\":\"claude-opus-4-7\",\"content\":[{\"type\":\"text\",\"text\":\"" \
+    "\"}],\"usage\":{\"input_tokens\":3,\"output_tokens\":4}},\"requestId\":\"r-$i\",$stamp}"
+done
 small_sessions "$scratch/filtered"
 big_line "$scratch/filtered/.claude/projects/app/big.jsonl" \
   '{"type":"user","message":{"role":"user","content":"' "\"},$stamp}"
@@ -52,7 +57,7 @@ for home in baseline decoded filtered; do
   kib="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$scratch/time.txt")"
   case "$home" in
     baseline) line="none" ;;
-    decoded) line="$megabytes MB, decoded" ;;
+    decoded) line="$files × $megabytes MB, decoded" ;;
     filtered) line="$megabytes MB, filtered out" ;;
   esac
   printf '| %s | %s | %d | %s |\n' "$home" "$line" "$((kib / 1024))" "$counters"

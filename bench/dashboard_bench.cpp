@@ -134,19 +134,19 @@ double threadMilliseconds() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// setDays(to) after the views show `from`, until the next frame: the new report reaches the
+// setPeriod(to) after the views show `from`, until the next frame: the new report reaches the
 // presenters, the chart's bars and labels and the model rows are rebuilt, laid out and drawn.
 void setDaysToNextFrame(benchmark::State& state) {
   const int from = static_cast<int>(state.range(0));
   const int to = static_cast<int>(state.range(1));
   double cpu = 0;
   for (auto _ : state) {
-    dashboard->store->setDays(from);
+    dashboard->store->setPeriod(*periodFromRaw(from));
     dashboard->nextFrame();
     QElapsedTimer timer;
     timer.start();
     const double started = threadMilliseconds();
-    dashboard->store->setDays(to);
+    dashboard->store->setPeriod(*periodFromRaw(to));
     if (!dashboard->nextFrame()) state.SkipWithError("no frame");
     cpu += threadMilliseconds() - started;
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
@@ -167,7 +167,7 @@ BENCHMARK(setDaysToNextFrame)
 // A move of the pointer onto the next bar of the quarter until the next frame: the headline,
 // the chips, the date and the bars' dimming follow the hovered bucket.
 void hoverToNextFrame(benchmark::State& state) {
-  dashboard->store->setDays(90);
+  dashboard->store->setPeriod(Period::quarter);
   dashboard->nextFrame();
   PlotPresenter& plot = *dashboard->activity->plot();
   const double column = plot.plotWidth() / plot.count();
@@ -192,7 +192,7 @@ BENCHMARK(hoverToNextFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 // point at a time; counts what each sweep changes.
 void crossQuarter(benchmark::State& state) {
   Store& store = *dashboard->store;
-  store.setDays(90);
+  store.setPeriod(Period::quarter);
   dashboard->nextFrame();
   const auto* area = dashboard->root->findChild<QQuickItem*>(QStringLiteral("plotArea"));
   const QRectF frame = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));

@@ -1,6 +1,7 @@
 // Writes a deterministic home of Claude Code and Codex session logs, sized for benchmarks.
 //
 //   generate_home --size <N>(KB|MB|GB) --out <dir> [--seed S] [--now <ISO time>] [--forks]
+//                 [--models N]
 //   generate_home --small-sessions <responses> --out <dir> [--seed S] [--now <ISO time>]
 //   generate_home --append-one <dir>
 //
@@ -11,8 +12,9 @@
 // --small-sessions writes many short sessions instead (tens of thousands for millions of
 // responses) holding at least the given number of responses. --forks adds Codex forks and
 // subagents to a sized home: files that begin with a copy of part of a rollout (see
-// HomeWriter::setForks). The summary lines count responses: the events a fresh index of the
-// home reports.
+// HomeWriter::setForks). --models gives a sized home that many distinct models instead of the
+// usual four of each tool (see modelSet), for views that must hold a long model list. The summary
+// lines count responses: the events a fresh index of the home reports.
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -26,6 +28,7 @@
 #include "bench/home/appended_response.h"
 #include "bench/home/home_stats.h"
 #include "bench/home/log_time.h"
+#include "bench/home/model_set.h"
 #include "bench/home/sized_home.h"
 #include "bench/home/small_sessions_home.h"
 
@@ -41,6 +44,7 @@ struct Options {
   uint64_t seed = 1;
   int64_t now = 0;  // ms since 1970
   bool forks = false;
+  int64_t models = 0;  // --models: distinct models, 0 for the usual ones
 };
 
 // "50MB", "3GB", "1.5GB", "200KB": binary units.
@@ -101,7 +105,8 @@ int generate(const Options& o) {
     stats = writeSmallSessionsHome(o.out, o.responses, o.seed, o.now);
     std::snprintf(goal, sizeof goal, "%lld responses", static_cast<long long>(o.responses));
   } else {
-    stats = writeSizedHome(o.out, o.size, o.seed, o.now, o.forks);
+    stats = writeSizedHome(o.out, o.size, o.seed, o.now, o.forks,
+                           o.models > 0 ? modelSet(static_cast<int>(o.models)) : ModelSet{});
     std::snprintf(goal, sizeof goal, "%.1f MiB", static_cast<double>(o.size) / (1 << 20));
   }
   const double seconds =
@@ -112,6 +117,7 @@ int generate(const Options& o) {
 
 constexpr const char* kUsage =
     "usage: generate_home --size <N>(KB|MB|GB) --out <dir> [--seed S] [--now <ISO>] [--forks]\n"
+    "                     [--models N]\n"
     "       generate_home --small-sessions <responses> --out <dir> [--seed S] [--now <ISO>]\n"
     "       generate_home --append-one <dir>\n";
 
@@ -132,6 +138,8 @@ int help() {
       "  --now <ISO>               the moment the logs end, 2026-12-15T12:00:00Z unless given\n"
       "  --forks                   with --size: about one Codex rollout in four a fork or a\n"
       "                            subagent that begins with a copy of its parent's history\n"
+      "  --models <N>              with --size: N distinct models (at least 2, three in five\n"
+      "                            of Claude Code) instead of the usual four of each tool\n"
       "  --append-one <dir>        appends one response to a home written before\n"
       "  --help                    prints this help\n",
       stdout);
@@ -164,6 +172,10 @@ int main(int argc, char** argv) {
       auto n = parseCount(v);
       if (!n) return usage();
       o.responses = *n;
+    } else if (a == "--models") {
+      auto n = parseCount(v);
+      if (!n || *n < 2 || *n > 1000) return usage();
+      o.models = *n;
     } else if (a == "--out") {
       o.out = std::string(v);
     } else if (a == "--seed") {
@@ -177,7 +189,8 @@ int main(int argc, char** argv) {
     }
   }
   // Exactly one of the two shapes.
-  if ((o.size > 0) == (o.responses > 0) || o.out.empty() || (o.forks && o.responses > 0)) {
+  if ((o.size > 0) == (o.responses > 0) || o.out.empty() ||
+      ((o.forks || o.models > 0) && o.responses > 0)) {
     return usage();
   }
   return generate(o);

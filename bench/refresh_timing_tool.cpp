@@ -1,5 +1,6 @@
-// In-process refresh timings on a generated home: cold, unchanged, one response appended,
-// and a warm start from the cache the cold refresh left.
+// In-process refresh timings on a generated home: cold, unchanged, one response appended
+// (a whole refresh, and one told the file that changed), and a warm start from the cache the
+// cold refresh left.
 //
 //   refresh_timing <home> [--threads N]
 //
@@ -42,12 +43,17 @@ fs::path newestClaudeFile(const fs::path& home) {
   return newest;
 }
 
-std::string appendedResponse() {
-  return R"({"type":"assistant","message":{"id":"msg_bench_appended","type":"message",)"
+// One response; `n` tells responses apart.
+std::string appendedResponse(int n = 0) {
+  const std::string id = "bench_appended_" + std::to_string(n);
+  return R"({"type":"assistant","message":{"id":"msg_)" + id +
+         R"(","type":"message",)"
          R"("role":"assistant","model":"claude-opus-4-7","content":[{"type":"text",)"
          R"("text":"Appended by the benchmark."}],"usage":{"input_tokens":12,)"
          R"("cache_creation_input_tokens":300,"cache_read_input_tokens":40000,)"
-         R"("output_tokens":250}},"requestId":"req_bench_appended","uuid":"bench-appended",)"
+         R"("output_tokens":250}},"requestId":"req_)" +
+         id + R"(","uuid":")" + id +
+         R"(",)"
          R"("timestamp":"2026-12-15T11:59:00.000Z"})"
          "\n";
 }
@@ -86,6 +92,13 @@ int main(int argc, char** argv) {
   const double appended = milliseconds([&] { snapshot = index.refresh(false); });
   const int64_t appendedBytes = snapshot.readBytes;
   const size_t appendedEvents = snapshot.events.size();
+  // The same again, the refresh told which file changed, as the watch tells it.
+  std::vector<double> told;
+  for (int i = 0; i < 7; ++i) {
+    std::ofstream(target, std::ios::app | std::ios::binary) << appendedResponse(i + 1);
+    told.push_back(milliseconds([&] { snapshot = index.refreshChanged({target.native()}); }));
+  }
+  std::sort(told.begin(), told.end());
   truncate(target.c_str(), before.st_size);
   const timespec times[2] = {before.st_atim, before.st_mtim};
   utimensat(AT_FDCWD, target.c_str(), times, 0);
@@ -101,6 +114,8 @@ int main(int argc, char** argv) {
   std::printf("| unchanged refresh (median of 7) | %.1f ms |\n", unchanged[unchanged.size() / 2]);
   std::printf("| one response appended, refresh | %.1f ms (%lld bytes, %zu events) |\n", appended,
               static_cast<long long>(appendedBytes), appendedEvents);
+  std::printf("| one response appended, refresh told the file (median of 7) | %.1f ms |\n",
+              told[told.size() / 2]);
   std::printf("| warm first pass (new index, same cache) | %.0f ms (%lld bytes) |\n", warm,
               static_cast<long long>(snapshot.readBytes));
   std::error_code ignored;

@@ -19,6 +19,12 @@
 # (f) CPU time of that instance while a response is appended every 2 s for
 #     BRIMWELL_APPEND_SECONDS (300).
 #
+# BRIMWELL_SKIP names the parts to leave out, for measuring one figure again: "d" leaves out
+# the 3 GB home, "ef" the appends, "abc" the starts, "bc" or "c" what follows the starts
+# (leaving out "a" leaves out "b" and "c", which measure its last instance; "e" leaves "f").
+# BRIMWELL_PERF names a folder: perf records the instance during (c) and (f) there (idle.data,
+# appends.data), for `perf report`. The figures are then the profiled process's.
+#
 # The moments come from the application's own log: Qt Quick's render loop reports each frame it
 # has put on the screen (qt.scenegraph.time.renderloop), stamped with the wall clock to the
 # millisecond. The first refresh is over when the item's label (the count after the icon) is
@@ -62,6 +68,7 @@ appends="${BRIMWELL_APPENDS:-20}"
 append_seconds="${BRIMWELL_APPEND_SECONDS:-300}"
 
 say() { printf '%s\n' "$*"; }
+skipped() { [[ "${BRIMWELL_SKIP:-}" == *"$1"* ]]; }
 load() { uptime | sed 's/.*load average: /load /'; }
 fail() {
   echo "FAIL: $*" >&2
@@ -152,6 +159,21 @@ stop() {
 }
 not() { ! "$@"; }
 
+# profile <name> / profile_end: perf, when asked for, records the instance meanwhile.
+profiler=""
+profile() {
+  [ -n "${BRIMWELL_PERF:-}" ] || return 0
+  mkdir -p "$BRIMWELL_PERF"
+  perf record -q -g -F 499 -p "$app" -o "$BRIMWELL_PERF/$1.data" 2>/dev/null &
+  profiler=$!
+}
+profile_end() {
+  [ -n "$profiler" ] || return 0
+  kill -INT "$profiler"
+  wait "$profiler" || true
+  profiler=""
+}
+
 # median / min / max of the numbers on standard input.
 summary() {
   sort -n | awk '{ v[NR] = $1 } END {
@@ -172,6 +194,7 @@ say "homes: $home_500 ($(du -sh --apparent-size "$home_500" | cut -f1)), $home_3
 say ""
 
 # ---- (a) start to window shown, warm cache -------------------------------------------------
+if ! skipped a; then
 say "## (a) start to window shown, 500 MB home, warm index cache and page cache"
 find "$home_500" -type f -exec cat {} + >/dev/null
 start prime "$home_500"
@@ -191,6 +214,7 @@ say "start to window shown: $(summary <"$BRIMWELL_DESKTOP_SESSION/start.ms")"
 say ""
 
 # ---- (b) activation to popover shown -------------------------------------------------------
+if ! skipped b; then
 # With the dashboard closed, as it mostly is when a person clicks the icon: every frame is then
 # the popover's.
 say "## (b) Activate over the bus to the popover's first frame (same instance, window closed)"
@@ -215,24 +239,35 @@ for run in $(seq "$activations"); do
 done
 say "activation to popover shown: $(summary <"$BRIMWELL_DESKTOP_SESSION/activate.ms")"
 say ""
+fi
 
 # ---- (c) idle CPU --------------------------------------------------------------------------
+if ! skipped c; then
+if skipped b; then
+  desktop_wait 120 "the first refresh" refreshed
+  close_dashboard
+fi
 say "## (c) idle instance, window closed, ${idle_seconds} s"
 sleep 5
 ticks_before="$(cpu_ticks "$app")"
 wakeups_before="$(wakeups "$app")"
 say "  from $(date -u +%H:%M:%S) ($(load))"
+profile idle
 sleep "$idle_seconds"
+profile_end
 kill -0 "$app" || fail "Brimwell ended while idle"
 ticks=$(($(cpu_ticks "$app") - ticks_before))
 woke=$(($(wakeups "$app") - wakeups_before))
 hz="$(getconf CLK_TCK)"
 say "  to $(date -u +%H:%M:%S) ($(load))"
 say "idle CPU: $(awk -v t="$ticks" -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }') s over ${idle_seconds} s, $woke wake-ups of its main thread"
+fi
 stop
 say ""
+fi
 
 # ---- (d) memory after the first refresh of the 3 GB home -----------------------------------
+if ! skipped d; then
 say "## (d) resident memory after the first refresh of the 3 GB home, empty index cache"
 cache_3g="$BRIMWELL_DESKTOP_SESSION/cache-3g"
 mkdir -p "$cache_3g"
@@ -249,8 +284,10 @@ sleep 10
 say "resident memory, windows closed (10 s after closing): $(rss_mib "$app") MiB ($(load))"
 stop
 say ""
+fi
 
 # ---- (e) append to visible, (f) CPU during steady appends ----------------------------------
+if ! skipped e; then
 say "## (e) a response appended → the item's tooltip shows it, copy of the 500 MB home, window closed"
 home_copy="$BRIMWELL_DESKTOP_SESSION/home-appended"
 cp -a "$home_500" "$home_copy"
@@ -274,20 +311,25 @@ done
 say "append to tooltip: $(summary <"$BRIMWELL_DESKTOP_SESSION/append.ms")"
 say ""
 
+if ! skipped f; then
 say "## (f) CPU while a response is appended every 2 s for ${append_seconds} s (same instance)"
 sleep 5
 ticks_before="$(cpu_ticks "$app")"
 say "  from $(date -u +%H:%M:%S) ($(load))"
 end=$(($(now_ms) + append_seconds * 1000))
 count=0
+profile appends
 while [ "$(now_ms)" -lt "$end" ]; do
   append_response "$session"
   count=$((count + 1))
   sleep 2
 done
+profile_end
 kill -0 "$app" || fail "Brimwell ended during the appends"
 ticks=$(($(cpu_ticks "$app") - ticks_before))
 say "  to $(date -u +%H:%M:%S) ($(load))"
 say "CPU during appends: $(cpu_seconds "$ticks") s over ${append_seconds} s, $count appends; resident memory $(rss_mib "$app") MiB"
+fi
 stop
 rm -rf "$home_copy"
+fi

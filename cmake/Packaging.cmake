@@ -29,6 +29,10 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
   "libqt6svg6, adwaita-icon-theme, fonts-inter")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "qt6-xdgdesktopportal-platformtheme, qt6-gtk-platformtheme")
+# Only a name written by hand (a plan's, from ~/.claude.json) can hold emoji, and desktops
+# mostly bring a font for them already (Debian's desktop task recommends fonts-symbola): a
+# colour emoji font of 10 MB is suggested, not pulled in.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-color-emoji")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -14,7 +14,7 @@ build_packages=(
   libsimdjson-dev libboost-json1.81-dev libssl-dev libicu-dev libxxhash-dev libzstd-dev
   # interface, and what the program loads at run time: its QML modules and its font
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev
-  libgl-dev libvulkan-dev libxcb1-dev
+  libgl-dev libvulkan-dev libxcb1-dev libwayland-dev wayland-protocols
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtqml-workerscript qml6-module-qtquick-dialogs

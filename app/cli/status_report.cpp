@@ -75,8 +75,9 @@ std::string limitLines(const StatusReportInputs& in) {
       continue;
     }
     const std::string stale =
-        limits.stale() ? "  (last reported " + formatted(limits.plan->observed, kFullDate) + ")"
-                       : "";
+        limits.stale()
+            ? "  (last reported " + formatted(limits.plan->observed, kFullDate, in.now) + ")"
+            : "";
     for (const WindowLimit& window : limits.active) {
       rows.push_back({name, window.label(), limitValue(window, in.used),
                       "resets in " + remaining(window.reset, in.now) + stale});

@@ -19,6 +19,7 @@ ColumnLayout {
     ActivityPresenter {
         id: activity
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
     }
 
     RowLayout {
@@ -34,8 +35,8 @@ ColumnLayout {
             Layout.minimumWidth: 4
         }
         PeriodSwitcher {
-            options: [1, 7, 30, 90]
-            selection: Store.days
+            options: activity.periods
+            selection: activity.period
             compact: false
             onChosen: days => activity.choosePeriod(days)
         }
@@ -45,6 +46,9 @@ ColumnLayout {
         spacing: 16
         Layout.fillWidth: true
         Layout.topMargin: 8
+        // Room for the clear button, shown or not: the chart must not move when a chip
+        // filters.
+        Layout.minimumHeight: clearFilter.implicitHeight
         Row {
             spacing: 16
             Repeater {
@@ -56,8 +60,9 @@ ColumnLayout {
             }
         }
         IconButton {
+            id: clearFilter
             objectName: "clearFilter"
-            visible: activity.filtered
+            visible: activity.controls.filtered
             implicitWidth: 20
             implicitHeight: 20
             symbol: "xmark.circle.fill"
@@ -71,13 +76,13 @@ ColumnLayout {
             Layout.minimumWidth: 2
         }
         Text {
-            visible: activity.pointShown
-            text: activity.pointDate
-            font.pixelSize: 13
+            visible: activity.controls.pointShown
+            text: activity.controls.pointDate
+            font.pixelSize: Metrics.bodySize
             color: Palette.muted
         }
         PeriodButton {
-            visible: !activity.pointShown
+            visible: !activity.controls.pointShown
             presenter: activity
         }
     }
@@ -92,7 +97,7 @@ ColumnLayout {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: "No pricing available for this selection"
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             font.weight: Font.DemiBold
             color: Palette.text
         }

@@ -11,7 +11,7 @@ ColumnLayout {
     spacing: 8
 
     Symbol {
-        visible: root.presenter.emptySymbolShown
+        visible: root.presenter.empty.symbolShown
         Layout.alignment: Qt.AlignHCenter
         implicitWidth: 22
         implicitHeight: 22
@@ -21,27 +21,27 @@ ColumnLayout {
     Text {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
-        text: root.presenter.emptyTitle
-        font.pixelSize: 13
+        text: root.presenter.empty.title
+        font.pixelSize: Metrics.bodySize
         font.weight: Font.DemiBold
         color: Palette.text
     }
     Text {
-        visible: root.presenter.emptyMessageShown
+        visible: root.presenter.empty.messageShown
         Layout.fillWidth: true
-        text: root.presenter.emptyMessage
+        text: root.presenter.empty.message
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 13
+        font.pixelSize: Metrics.bodySize
         color: Palette.muted
     }
     TextButton {
         objectName: "emptyAction"
-        visible: root.presenter.emptyButtonShown
-        enabled: root.presenter.emptyButtonEnabled
+        visible: root.presenter.empty.buttonShown
+        enabled: root.presenter.empty.buttonEnabled
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 2
-        text: root.presenter.emptyButton
+        text: root.presenter.empty.button
         onClicked: root.presenter.runEmptyAction()
     }
 }

@@ -16,12 +16,12 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Button
-    Accessible.name: presenter.accessibleLabel
-    Accessible.description: presenter.accessibleHint
+    Accessible.name: presenter.headline.accessibleLabel
+    Accessible.description: presenter.headline.accessibleHint
     Accessible.onPressAction: control.clicked()
     ToolTip.visible: hovered
-    ToolTip.delay: 700
-    ToolTip.text: presenter.toolTip
+    ToolTip.delay: Metrics.toolTipDelay
+    ToolTip.text: presenter.headline.toolTip
 
     onClicked: presenter.toggleCost()
 
@@ -35,8 +35,8 @@ AbstractButton {
 
             RollingText {
                 id: value
-                text: control.presenter.value
-                font.pixelSize: 32
+                text: control.presenter.headline.value
+                font.pixelSize: Metrics.totalSize
                 font.weight: Font.DemiBold
                 font.letterSpacing: -1
                 color: Palette.heading
@@ -45,8 +45,8 @@ AbstractButton {
             Text {
                 id: unit
                 anchors.baseline: value.baseline
-                text: control.presenter.unit
-                font.pixelSize: 17
+                text: control.presenter.headline.unit
+                font.pixelSize: Metrics.titleSize
                 font.weight: Font.Medium
                 color: Palette.muted
                 Accessible.ignored: true

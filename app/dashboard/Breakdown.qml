@@ -28,7 +28,7 @@ Rectangle {
             CopyableText {
                 Layout.fillWidth: true
                 text: "Token breakdown"
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
             }
             CopyableText {
@@ -45,13 +45,13 @@ Rectangle {
         TokenTable {
             Layout.fillWidth: true
             table: root.totals.table
-            fontSize: 13
+            fontSize: Metrics.bodySize
         }
         CopyableText {
             visible: root.totals.cacheShown
             Layout.fillWidth: true
             text: root.totals.cacheSentence
-            wrapMode: TextEdit.Wrap
+            wrapMode: TextInput.Wrap
             color: Palette.secondary
         }
         RowLayout {
@@ -59,11 +59,11 @@ Rectangle {
             CopyableText {
                 Layout.fillWidth: true
                 text: "API estimate"
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
             }
             CopyableText {
                 text: root.totals.estimate
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.Medium
             }
         }

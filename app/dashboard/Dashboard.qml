@@ -20,6 +20,7 @@ Rectangle {
     DashboardPresenter {
         id: dashboard
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
     }
 
     // The first read after launch.
@@ -35,7 +36,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Reading usage on this computer…"
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             color: Palette.secondary
         }
     }
@@ -64,6 +65,11 @@ Rectangle {
                 width: scroll.availableWidth
                 spacing: 0
 
+                // A click on no control takes the focus from a selected text, as elsewhere.
+                TapHandler {
+                    onTapped: root.forceActiveFocus()
+                }
+
                 Item {
                     Layout.preferredHeight: dashboard.topPadding
                 }
@@ -77,7 +83,7 @@ Rectangle {
                     Layout.bottomMargin: 8
                     Text {
                         text: "Rebuilding local index…"
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.text
                     }
                     ProgressLine {
@@ -116,7 +122,7 @@ Rectangle {
                         Layout.fillWidth: true
                         text: dashboard.warning
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.muted
                     }
                 }

@@ -31,7 +31,7 @@ Dialog {
         spacing: 8
         Text {
             text: alert.heading
-            font.pixelSize: 15
+            font.pixelSize: Metrics.windowTitleSize
             font.weight: Font.DemiBold
             color: Palette.text
             Accessible.role: Accessible.Heading
@@ -40,7 +40,7 @@ Dialog {
             Layout.fillWidth: true
             text: alert.message
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             color: Palette.text
         }
         TextButton {

@@ -19,6 +19,7 @@ Item {
         spacing: 20
 
         TokenTable {
+            objectName: "tokenTable"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             table: root.totals.table

@@ -21,7 +21,7 @@ ColumnLayout {
     // list has no such row.
     function rowRect(model) {
         for (let i = 0; i < rows.count; ++i) {
-            const item = rows.itemAtIndex(i)
+            const item = rows.itemAt(i)
             if (item && item.model === model.name && item.provider === model.provider)
                 return root.mapFromItem(item, 0, 0, item.width, item.height)
         }
@@ -33,6 +33,7 @@ ColumnLayout {
     ModelListPresenter {
         id: list
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
         onReveal: (model, provider) => {
             opened.model = { name: model, provider: provider }
             opened.restart()
@@ -55,21 +56,25 @@ ColumnLayout {
     }
 
     // The rows reach 7 points past the header on each side; their own padding takes it back.
-    // Rows that a change of period no longer needs wait in a pool for the next one that does.
-    ListView {
-        id: rows
+    // Every row exists, in a column whose height is their sum: a list view sized to its
+    // content height makes only the rows inside that height and estimates the rest, so each
+    // pass of the dashboard's layout made more rows and a new estimate, a polish loop on a
+    // home of a few dozen models. The model updates rows in place, so a change of period
+    // makes or drops only the rows it adds or removes.
+    Column {
+        id: column
         visible: !list.empty
         Layout.fillWidth: true
         Layout.leftMargin: -7
         Layout.rightMargin: -7
-        implicitHeight: contentHeight
-        interactive: false
-        reuseItems: true
-        model: list.rows
-        delegate: ModelRow {
-            width: rows.width
-            compact: root.compact
-            onToggled: list.toggle(index)
+        Repeater {
+            id: rows
+            model: list.rows
+            delegate: ModelRow {
+                width: column.width
+                compact: root.compact
+                onToggled: list.toggle(index)
+            }
         }
     }
 
@@ -80,7 +85,7 @@ ColumnLayout {
         text: "No activity this period"
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 13
+        font.pixelSize: Metrics.bodySize
         color: Palette.secondary
     }
 }

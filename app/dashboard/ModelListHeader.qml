@@ -18,7 +18,7 @@ RowLayout {
         Text {
             id: title
             text: "Models"
-            font.pixelSize: 17
+            font.pixelSize: Metrics.titleSize
             font.weight: Font.DemiBold
             font.letterSpacing: -0.3
             color: Palette.text
@@ -26,7 +26,7 @@ RowLayout {
         Text {
             anchors.baseline: title.baseline
             text: header.presenter.count
-            font.pixelSize: 14
+            font.pixelSize: Metrics.calloutSize
             font.weight: Font.Medium
             color: Palette.muted
         }

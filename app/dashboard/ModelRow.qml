@@ -80,7 +80,7 @@ Column {
                     width: Math.min(implicitWidth, 186 - 19 - 9)
                     text: row.name
                     elide: Text.ElideMiddle
-                    font.pixelSize: 14
+                    font.pixelSize: Metrics.calloutSize
                     font.weight: Font.Medium
                     color: Palette.text
                 }
@@ -100,7 +100,7 @@ Column {
                     width: 44
                     horizontalAlignment: Text.AlignRight
                     text: row.percent
-                    font.pixelSize: 13
+                    font.pixelSize: Metrics.bodySize
                     color: Palette.muted
                 }
                 Text {
@@ -111,7 +111,7 @@ Column {
                     width: 86
                     horizontalAlignment: Text.AlignRight
                     text: row.tokens
-                    font.pixelSize: 13
+                    font.pixelSize: Metrics.bodySize
                     color: Palette.text
                 }
                 Text {
@@ -125,7 +125,7 @@ Column {
                     elide: Text.ElideRight
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 11
-                    font.pixelSize: 13
+                    font.pixelSize: Metrics.bodySize
                     color: Palette.muted
                 }
                 Symbol {

@@ -11,15 +11,15 @@ AbstractButton {
     objectName: "breakdownButton"
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
-    enabled: presenter.breakdownEnabled
+    enabled: presenter.controls.breakdownEnabled
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Button
-    Accessible.name: presenter.periodRange
+    Accessible.name: presenter.controls.periodRange
     Accessible.description: "Show token breakdown for this period"
     Accessible.onPressAction: control.clicked()
     ToolTip.visible: hovered && !breakdown.visible
-    ToolTip.delay: 700
+    ToolTip.delay: Metrics.toolTipDelay
     ToolTip.text: "Show token breakdown for this period"
 
     onClicked: presenter.composition = true
@@ -28,8 +28,8 @@ AbstractButton {
         id: label
         spacing: 5
         Text {
-            text: control.presenter.periodRange
-            font.pixelSize: 13
+            text: control.presenter.controls.periodRange
+            font.pixelSize: Metrics.bodySize
             color: Palette.muted
         }
         Symbol {

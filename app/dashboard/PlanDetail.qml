@@ -21,6 +21,7 @@ Rectangle {
     PlanDetailPresenter {
         id: detail
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
         provider: root.provider
     }
 
@@ -40,7 +41,7 @@ Rectangle {
             }
             Text {
                 text: detail.name
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
                 color: Palette.text
             }
@@ -48,8 +49,11 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Text {
+                // A long plan name ends in "…" in what the row has left.
+                Layout.maximumWidth: 160
                 text: detail.planName
-                font.pixelSize: 13
+                elide: Text.ElideRight
+                font.pixelSize: Metrics.bodySize
                 color: Palette.secondary
             }
         }
@@ -57,7 +61,7 @@ Rectangle {
         Text {
             visible: detail.empty
             text: "No current limits available."
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             font.weight: Font.DemiBold
             color: Palette.text
         }
@@ -79,7 +83,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Text {
                         text: window.label
-                        font.pixelSize: 13
+                        font.pixelSize: Metrics.bodySize
                         font.weight: Font.Medium
                         color: Palette.text
                     }
@@ -88,7 +92,7 @@ Rectangle {
                     }
                     Text {
                         text: window.used
-                        font.pixelSize: 13
+                        font.pixelSize: Metrics.bodySize
                         color: Palette.text
                     }
                 }
@@ -103,7 +107,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Text {
                         text: window.resetsIn
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.muted
                     }
                     Item {
@@ -111,7 +115,7 @@ Rectangle {
                     }
                     Text {
                         text: window.resetDate
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.muted
                     }
                 }
@@ -123,7 +127,7 @@ Rectangle {
             Layout.fillWidth: true
             text: "The marker shows how much of the period has passed. If the bar goes past it, you’re using your allowance faster than an even pace."
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.muted
         }
 
@@ -145,7 +149,7 @@ Rectangle {
             Text {
                 Layout.fillWidth: true
                 text: detail.source
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
         }
@@ -155,7 +159,7 @@ Rectangle {
             Layout.fillWidth: true
             text: detail.hint
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.muted
         }
     }

@@ -22,12 +22,13 @@ AbstractButton {
     Accessible.description: summary.summary
     Accessible.onPressAction: card.clicked()
     ToolTip.visible: hovered && !detail.opened
-    ToolTip.delay: 700
+    ToolTip.delay: Metrics.toolTipDelay
     ToolTip.text: "Show limits, usage pace, and last update"
 
     PlanSummaryPresenter {
         id: summary
         store: Store
+        shown: card.Window.window !== null && card.Window.window.visible
         provider: card.provider
     }
 
@@ -93,7 +94,7 @@ AbstractButton {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: summary.percent
-                    font.pixelSize: 21
+                    font.pixelSize: Metrics.gaugeSize
                     font.weight: Font.DemiBold
                     font.letterSpacing: -0.6
                     color: Palette.text
@@ -105,7 +106,7 @@ AbstractButton {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: summary.unit
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     color: Palette.muted
                 }
             }
@@ -120,8 +121,8 @@ AbstractButton {
         }
 
         ColumnLayout {
+            objectName: "cardText"
             spacing: 4
-            Layout.fillWidth: true
             RowLayout {
                 spacing: 6
                 Layout.bottomMargin: 1
@@ -131,7 +132,7 @@ AbstractButton {
                 }
                 Text {
                     text: summary.name
-                    font.pixelSize: 18
+                    font.pixelSize: Metrics.cardTitleSize
                     font.weight: Font.DemiBold
                     font.letterSpacing: -0.4
                     color: Palette.text
@@ -142,18 +143,21 @@ AbstractButton {
                 Layout.fillWidth: true
                 Text {
                     Layout.fillWidth: true
+                    // A long plan name must not widen the card past its half of the row: it
+                    // asks for at most 180 points and takes more only where there is room.
+                    Layout.preferredWidth: Math.min(implicitWidth, 180)
                     // Layouts round widths down to whole points; a fraction less would elide.
                     Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: summary.firstLine
                     elide: Text.ElideRight
-                    font.pixelSize: 14
+                    font.pixelSize: Metrics.calloutSize
                     color: Palette.muted
                 }
                 Text {
                     visible: summary.hasMore
                     Layout.leftMargin: 3
                     text: summary.more
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     font.weight: Font.Medium
                     color: Palette.muted
                 }
@@ -170,16 +174,22 @@ AbstractButton {
                 Text {
                     visible: summary.hasLimit
                     text: summary.resets
-                    font.pixelSize: 14
+                    font.pixelSize: Metrics.calloutSize
                     color: Palette.muted
                 }
                 Text {
                     visible: !summary.hasLimit
                     text: "How to update"
-                    font.pixelSize: 14
+                    font.pixelSize: Metrics.calloutSize
                     color: Palette.text
                 }
             }
+        }
+
+        // The card's spare width, right of the text: with none, a layout spreads it between
+        // the ring, the text and the chevron, so a wide window opens a gap after the ring.
+        Item {
+            Layout.fillWidth: true
         }
 
         Symbol {

@@ -22,13 +22,13 @@ Item {
 
     TextMetrics {
         id: dateMetrics
-        font.pixelSize: 12
+        font.pixelSize: Metrics.smallSize
         text: "Mar"
     }
 
     FontMetrics {
         id: valueMetrics
-        font.pixelSize: 12
+        font.pixelSize: Metrics.smallSize
     }
 
     Item {
@@ -121,7 +121,7 @@ Item {
                 id: capsuleText
                 anchors.centerIn: parent
                 text: root.chart.capsuleText
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.text
             }
         }
@@ -136,7 +136,7 @@ Item {
             // Vertically centred on its grid line.
             y: area.y + offset - height / 2
             text: label
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.muted
             Accessible.ignored: true
         }
@@ -152,7 +152,7 @@ Item {
             x: centre - width / 2
             y: area.y + area.height + 5
             text: label
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.muted
             Accessible.ignored: true
             states: State {

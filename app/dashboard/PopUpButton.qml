@@ -12,7 +12,7 @@ ComboBox {
     implicitHeight: 24
     leftPadding: 10
     rightPadding: 28
-    font.pixelSize: 13
+    font.pixelSize: Metrics.bodySize
     hoverEnabled: true
     Accessible.description: displayText
 

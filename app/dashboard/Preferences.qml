@@ -41,6 +41,7 @@ FocusScope {
     PreferencesPresenter {
         id: prefs
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
     }
 
     SheetBackground {
@@ -52,7 +53,7 @@ FocusScope {
         x: 24
         y: 22
         text: prefs.title
-        font.pixelSize: 17
+        font.pixelSize: Metrics.titleSize
         font.weight: Font.Bold
         color: Palette.heading
         Accessible.role: Accessible.Heading
@@ -208,7 +209,7 @@ FocusScope {
 
         Text {
             text: prefs.version
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.secondary
         }
         Item {

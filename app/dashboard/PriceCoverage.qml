@@ -7,6 +7,6 @@ CopyableText {
 
     visible: totals.coverageShown
     text: totals.coverage
-    wrapMode: TextEdit.Wrap
+    wrapMode: TextInput.Wrap
     color: Palette.secondary
 }

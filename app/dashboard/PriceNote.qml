@@ -11,7 +11,7 @@ Rectangle {
     component PriceLink: Text {
         id: link
         property url url
-        font.pixelSize: 12
+        font.pixelSize: Metrics.smallSize
         color: Palette.accent
         Accessible.role: Accessible.Link
         Accessible.name: text
@@ -40,7 +40,7 @@ Rectangle {
 
         Text {
             text: "Estimated API cost"
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             font.weight: Font.DemiBold
             color: Palette.text
         }
@@ -48,21 +48,21 @@ Rectangle {
             Layout.fillWidth: true
             text: "This is what your token usage would cost at public API rates. Your subscription fee and remaining allowance are separate."
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.text
         }
         Text {
             Layout.fillWidth: true
             text: "Brimwell prices input, output, cache reads, and cache writes for each response. Output includes reasoning. For tiered models, the input length determines the rate."
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.text
         }
         Text {
             Layout.fillWidth: true
             text: "Standard USD rates as of December 12, 2026. Estimates exclude regional, speed, and tool fees. If the cache duration is unknown, we use the short write rate. A \u2265 sign means some tokens have no published price."
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.secondary
         }
         Row {

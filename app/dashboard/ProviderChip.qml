@@ -26,7 +26,7 @@ AbstractButton {
     Accessible.selected: selected
     Accessible.onPressAction: chip.clicked()
     ToolTip.visible: hovered
-    ToolTip.delay: 700
+    ToolTip.delay: Metrics.toolTipDelay
     ToolTip.text: toolTip
 
     contentItem: Row {
@@ -42,13 +42,13 @@ AbstractButton {
         }
         Text {
             text: chip.name
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             color: Palette.muted
         }
         RollingText {
             visible: chip.valueShown
             text: chip.value
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             font.weight: Font.Medium
             color: Palette.text
         }

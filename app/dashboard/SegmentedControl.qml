@@ -81,7 +81,7 @@ Rectangle {
                 Text {
                     anchors.centerIn: parent
                     text: option.modelData
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     color: Palette.text
                 }
                 MouseArea {

@@ -16,7 +16,7 @@ ColumnLayout {
     Text {
         id: header
         Layout.leftMargin: 2
-        font.pixelSize: 13
+        font.pixelSize: Metrics.bodySize
         font.weight: Font.DemiBold
         color: Palette.text
         Accessible.role: Accessible.Heading

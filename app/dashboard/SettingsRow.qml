@@ -43,7 +43,7 @@ Item {
             Text {
                 id: title
                 Layout.fillWidth: true
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 color: Palette.text
                 wrapMode: Text.Wrap
             }
@@ -51,7 +51,7 @@ Item {
                 id: noteText
                 Layout.fillWidth: true
                 visible: false
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.secondary
                 wrapMode: Text.Wrap
             }

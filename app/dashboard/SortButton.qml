@@ -20,7 +20,7 @@ AbstractButton {
     Accessible.selected: active
     Accessible.onPressAction: control.clicked()
     ToolTip.visible: hovered
-    ToolTip.delay: 700
+    ToolTip.delay: Metrics.toolTipDelay
     ToolTip.text: toolTip
 
     contentItem: Row {
@@ -37,7 +37,7 @@ AbstractButton {
         Text {
             id: title
             text: control.text
-            font.pixelSize: 13
+            font.pixelSize: Metrics.bodySize
             color: Palette.muted
         }
     }

@@ -3,12 +3,14 @@ import Brimwell
 import QtQuick
 
 Row {
+    id: root
     spacing: 3
     rightPadding: 16
 
     WindowActionsPresenter {
         id: actions
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
     }
 
     IconButton {

@@ -12,17 +12,15 @@ std::optional<Instant> lastActivity(const EventList& events, Instant now) {
   return std::nullopt;
 }
 
-std::optional<int> widerPeriod(Instant activity, int days, const MenuReports& reports) {
-  const std::pair<int, const Report*> periods[] = {
-      {7, &reports.week}, {30, &reports.month}, {90, &reports.quarter}};
-  for (const auto& [span, report] : periods) {
-    if (span > days && activity >= report->start) return span;
+std::optional<Period> widerPeriod(Instant activity, Period period, const MenuReports& reports) {
+  for (Period wider : allPeriods) {
+    if (rawValue(wider) > rawValue(period) && activity >= reports.of(wider).start) return wider;
   }
   return std::nullopt;
 }
 
 ActivityEmptyState emptyActivity(const std::optional<Snapshot>& snapshot,
-                                 std::optional<Provider> filter, int days, Instant now,
+                                 std::optional<Provider> filter, Period period, Instant now,
                                  const MenuReports& reports) {
   ActivityEmptyState state;
   if (!snapshot || snapshot->events.empty()) {
@@ -48,10 +46,10 @@ ActivityEmptyState emptyActivity(const std::optional<Snapshot>& snapshot,
   const std::optional<Instant> activity = lastActivity(snapshot->events, now);
   if (!activity) return state;
   state.message = "Last recorded activity on " + formatted(*activity, "MMM d, yyyy") + ".";
-  if (const std::optional<int> wider = widerPeriod(*activity, days, reports)) {
+  if (const std::optional<Period> wider = widerPeriod(*activity, period, reports)) {
     state.action = ActivityEmptyState::Action::showDays;
-    state.button = "Show " + std::to_string(*wider) + " days";
-    state.days = *wider;
+    state.button = "Show " + std::to_string(rawValue(*wider)) + " days";
+    state.period = *wider;
   }
   return state;
 }

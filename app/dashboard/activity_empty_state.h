@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/state/menu_reports.h"
+#include "app/state/period.h"
 #include "core/index/snapshot.h"
 #include "core/model/instant.h"
 #include "core/model/provider.h"
@@ -18,8 +19,8 @@ struct ActivityEmptyState {
   std::string title;
   std::string message;  // the muted line below the title; empty for none
   Action action = Action::none;
-  std::string button;  // the action's title; empty with no action
-  int days = 0;        // the period that showDays switches to
+  std::string button;             // the action's title; empty with no action
+  Period period = Period::today;  // the period that showDays switches to
 
   friend bool operator==(const ActivityEmptyState&, const ActivityEmptyState&) = default;
 };
@@ -28,9 +29,9 @@ struct ActivityEmptyState {
 // list; absent when there is none.
 std::optional<Instant> lastActivity(const EventList& events, Instant now);
 
-// The shortest period longer than `days` (7, 30 or 90 days, by the start of the week, month
-// and quarter reports) that reaches back to `activity`; absent when none does.
-std::optional<int> widerPeriod(Instant activity, int days, const MenuReports& reports);
+// The shortest period longer than `period` (by the start of its report in `reports`) that
+// reaches back to `activity`; absent when none does.
+std::optional<Period> widerPeriod(Instant activity, Period period, const MenuReports& reports);
 
 // The empty state of a period without responses. Without data (no snapshot, or one without
 // events) it tells how to get some, or, when the last refresh skipped files or found
@@ -38,7 +39,7 @@ std::optional<int> widerPeriod(Instant activity, int days, const MenuReports& re
 // provider filter (offering both providers), or names the last activity and the shortest
 // wider period that shows it.
 ActivityEmptyState emptyActivity(const std::optional<Snapshot>& snapshot,
-                                 std::optional<Provider> filter, int days, Instant now,
+                                 std::optional<Provider> filter, Period period, Instant now,
                                  const MenuReports& reports);
 
 }  // namespace brimwell

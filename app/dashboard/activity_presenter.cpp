@@ -29,9 +29,16 @@ void ActivityPresenter::toggleCost() {
   if (store()) store()->setCost(!store()->cost());
 }
 
+QList<int> ActivityPresenter::periods() {
+  QList<int> days;
+  for (Period period : allPeriods) days << rawValue(period);
+  return days;
+}
+
 void ActivityPresenter::choosePeriod(int days) {
   setHover(-1);
-  if (store()) store()->setDays(days);
+  const std::optional<Period> period = periodFromRaw(days);
+  if (store() && period) store()->setPeriod(*period);
 }
 
 void ActivityPresenter::toggleProvider(qml::ProviderEnum::Value provider) {
@@ -61,7 +68,7 @@ void ActivityPresenter::runEmptyAction() {
       clearFilter();
       break;
     case ActivityEmptyState::Action::showDays:
-      store()->setDays(m_empty.days);
+      store()->setPeriod(m_empty.period);
       break;
     case ActivityEmptyState::Action::none:
       break;
@@ -69,8 +76,8 @@ void ActivityPresenter::runEmptyAction() {
 }
 
 void ActivityPresenter::watch(Store& store) {
-  // A new period (setDays) always reloads the dashboard report, so selectedReportChanged
-  // covers it; listening to daysChanged too would show the new period over the old report.
+  // A new period (setPeriod) always reloads the dashboard report, so selectedReportChanged
+  // covers it; listening to periodChanged too would show the new period over the old report.
   updateOn(store, &Store::selectedReportChanged, &Store::filterChanged, &Store::costChanged,
            &Store::snapshotChanged, &Store::nowChanged, &Store::loadingChanged,
            &Store::menuReportsChanged);
@@ -96,10 +103,11 @@ void ActivityPresenter::update() {
   }
 
   const bool cost = s && s->cost();
-  const int days = s ? s->days() : 7;
-  m_plot.setData(shown, days, cost);
+  const Period period = s ? s->period() : Period::week;
+  m_plot.setData(shown, period, cost);
   m_breakdown.setTotals(shown.total);
   updateReadout();
+  if (replace(m_period, period)) emit periodChanged();
 
   Content content = Content::empty;
   if (requests != 0) {
@@ -111,20 +119,24 @@ void ActivityPresenter::update() {
   static const std::optional<Snapshot> noSnapshot;
   static const MenuReports noReports;
   ActivityEmptyState empty =
-      emptyActivity(s ? s->snapshot() : noSnapshot, filter, days, s ? s->now() : Instant::now(),
+      emptyActivity(s ? s->snapshot() : noSnapshot, filter, period, s ? s->now() : Instant::now(),
                     s ? s->menuReports() : noReports);
-  bool emptyChange = replace(m_empty, std::move(empty));
-  emptyChange |=
-      replace(m_emptyButtonEnabled,
-              m_empty.action != ActivityEmptyState::Action::refresh || !s || !s->loading());
-  if (emptyChange) emit emptyStateChanged();
+  ActivityEmptyText view;
+  view.symbolShown = empty.symbol;
+  view.title = text(empty.title);
+  view.message = text(empty.message);
+  view.buttonShown = empty.action != ActivityEmptyState::Action::none;
+  view.button = text(empty.button);
+  view.buttonEnabled = empty.action != ActivityEmptyState::Action::refresh || !s || !s->loading();
+  m_empty = std::move(empty);
+  if (replace(m_emptyText, std::move(view))) emit emptyStateChanged();
 }
 
 void ActivityPresenter::updateReadout() {
   const Store* s = store();
   const Report& shown = report();
   const bool cost = s && s->cost();
-  const int days = s ? s->days() : 7;
+  const bool today = (s ? s->period() : Period::week) == Period::today;
   const std::optional<Provider> filter = s ? s->filter() : std::nullopt;
   const std::optional<int> hover = m_plot.hoverIndex();
   const Bucket* point = hover && *hover < static_cast<int>(shown.buckets.size())
@@ -133,7 +145,7 @@ void ActivityPresenter::updateReadout() {
   const Totals& totals = point ? point->total : shown.total;
   const ProviderMap<Totals>& byProvider = point ? point->byProvider : shown.byProvider;
 
-  Headline headline;
+  ActivityHeadlineText headline;
   headline.value = text(measureValue(totals, cost));
   headline.unit = cost ? QStringLiteral("API estimate") : QStringLiteral("tokens");
   headline.accessibleLabel = text(spokenMeasure(totals, cost));
@@ -151,25 +163,29 @@ void ActivityPresenter::updateReadout() {
     const QString name = text(std::string(displayName(provider)));
     const bool dimmed = filter && *filter != provider;
     const bool selected = filter == provider;
+    using enum ActivityChipsModel::Role;
     chips << RowListModel::Row{
-        qml::toQml(provider),
-        name,
-        dimmed ? QString() : text(measureValue(own, cost)),
-        !dimmed,
-        dimmed ? 0.8 : 1.0,
-        dimmed ? name : name + QStringLiteral(", ") + text(spokenMeasure(own, cost)),
-        selected,
-        selected ? QStringLiteral("Show both providers") : QStringLiteral("Show only ") + name};
+        {ProviderRole, qml::toQml(provider)},
+        {NameRole, name},
+        {ValueRole, dimmed ? QString() : text(measureValue(own, cost))},
+        {ValueShownRole, !dimmed},
+        {LabelOpacityRole, dimmed ? 0.8 : 1.0},
+        {AccessibleLabelRole,
+         dimmed ? name : name + QStringLiteral(", ") + text(spokenMeasure(own, cost))},
+        {SelectedRole, selected},
+        {ToolTipRole,
+         selected ? QStringLiteral("Show both providers") : QStringLiteral("Show only ") + name},
+    };
   }
   m_chips.setRows(std::move(chips));
 
-  Controls controls;
+  ActivityControls controls;
   controls.filtered = filter.has_value();
-  if (point) controls.pointDate = text(formatted(point->id, days == 1 ? "h:mm a" : "EEE, MMM d"));
   const Instant now = s ? s->now() : Instant::now();
+  if (point) controls.pointDate = text(formatted(point->id, today ? "h:mm a" : "EEE, MMM d", now));
   controls.periodRange =
-      days < 2 ? text(formatted(now, "MMMM d"))
-               : text(formatted(shown.start, "MMM d") + " \u2013 " + formatted(now, "MMM d"));
+      today ? text(formatted(now, "MMMM d"))
+            : text(formatted(shown.start, "MMM d") + " \u2013 " + formatted(now, "MMM d"));
   controls.breakdownEnabled = shown.total.requests != 0;
   if (replace(m_controls, std::move(controls))) emit controlsChanged();
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
 
 #include "app/dashboard/activity_empty_state.h"
@@ -36,10 +37,70 @@ class ActivityChipsModel : public RowListModel {
   Q_ENUM(Role)
 
   explicit ActivityChipsModel(QObject* parent = nullptr)
-      : RowListModel({"provider", "name", "value", "valueShown", "labelOpacity", "accessibleLabel",
-                      "selected", "toolTip"},
-                     parent) {}
+      : RowListModel(QMetaEnum::fromType<Role>(), parent) {}
   using RowListModel::setRows;
+};
+
+// The headline: "12.3K" and "tokens", or "$12.34" and "API estimate", and what a screen reader
+// and the tooltip say of it.
+struct ActivityHeadlineText {
+  Q_GADGET
+  QML_VALUE_TYPE(activityHeadlineText)
+  Q_PROPERTY(QString value MEMBER value)
+  Q_PROPERTY(QString unit MEMBER unit)
+  Q_PROPERTY(QString accessibleLabel MEMBER accessibleLabel)
+  Q_PROPERTY(QString accessibleHint MEMBER accessibleHint)
+  Q_PROPERTY(QString toolTip MEMBER toolTip)
+
+ public:
+  QString value, unit, accessibleLabel, accessibleHint, toolTip;
+  friend bool operator==(const ActivityHeadlineText&, const ActivityHeadlineText&) = default;
+};
+
+// The controls row: the clear-filter button, the hovered bucket's date or else the period's
+// dates, which open the breakdown when there is anything to break down.
+struct ActivityControls {
+  Q_GADGET
+  QML_VALUE_TYPE(activityControls)
+  Q_PROPERTY(bool filtered MEMBER filtered)
+  Q_PROPERTY(bool pointShown READ pointShown)
+  Q_PROPERTY(QString pointDate MEMBER pointDate)
+  Q_PROPERTY(QString periodRange MEMBER periodRange)
+  Q_PROPERTY(bool breakdownEnabled MEMBER breakdownEnabled)
+
+ public:
+  bool filtered = false;
+  QString pointDate;  // empty while nothing is hovered
+  QString periodRange;
+  bool breakdownEnabled = false;
+
+  bool pointShown() const { return !pointDate.isEmpty(); }
+  friend bool operator==(const ActivityControls&, const ActivityControls&) = default;
+};
+
+// The empty state as the view shows it: the symbol, the title, the message and the button,
+// each shown only when it has something to say.
+struct ActivityEmptyText {
+  Q_GADGET
+  QML_VALUE_TYPE(activityEmptyText)
+  Q_PROPERTY(bool symbolShown MEMBER symbolShown)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(bool messageShown READ messageShown)
+  Q_PROPERTY(QString message MEMBER message)
+  Q_PROPERTY(bool buttonShown MEMBER buttonShown)
+  Q_PROPERTY(QString button MEMBER button)
+  Q_PROPERTY(bool buttonEnabled MEMBER buttonEnabled)
+
+ public:
+  bool symbolShown = false;
+  QString title;
+  QString message;
+  bool buttonShown = false;
+  QString button;
+  bool buttonEnabled = true;
+
+  bool messageShown() const { return !message.isEmpty(); }
+  friend bool operator==(const ActivityEmptyText&, const ActivityEmptyText&) = default;
 };
 
 // Reads the store's dashboard report, period, filter, cost mode, snapshot, clock, loading
@@ -53,30 +114,17 @@ class ActivityPresenter : public StorePresenter {
   Q_PROPERTY(brimwell::PlotPresenter* plot READ plot CONSTANT)
   Q_PROPERTY(int hover READ hover WRITE setHover NOTIFY hoverChanged)
   Q_PROPERTY(bool composition READ composition WRITE setComposition NOTIFY compositionChanged)
-  // The headline: "12.3K" and "tokens", or "$12.34" and "API estimate".
-  Q_PROPERTY(QString value READ value NOTIFY headlineChanged)
-  Q_PROPERTY(QString unit READ unit NOTIFY headlineChanged)
-  Q_PROPERTY(QString accessibleLabel READ accessibleLabel NOTIFY headlineChanged)
-  Q_PROPERTY(QString accessibleHint READ accessibleHint NOTIFY headlineChanged)
-  Q_PROPERTY(QString toolTip READ toolTip NOTIFY headlineChanged)
+  Q_PROPERTY(brimwell::ActivityHeadlineText headline READ headline NOTIFY headlineChanged)
   Q_PROPERTY(brimwell::ActivityChipsModel* chips READ chips CONSTANT)
-  // The controls row: the clear-filter button, the hovered date or the period's dates.
-  Q_PROPERTY(bool filtered READ filtered NOTIFY controlsChanged)
-  Q_PROPERTY(bool pointShown READ pointShown NOTIFY controlsChanged)
-  Q_PROPERTY(QString pointDate READ pointDate NOTIFY controlsChanged)
-  Q_PROPERTY(QString periodRange READ periodRange NOTIFY controlsChanged)
-  Q_PROPERTY(bool breakdownEnabled READ breakdownEnabled NOTIFY controlsChanged)
+  // The period switcher: every period's length in days, and the selected one's.
+  Q_PROPERTY(QList<int> periods READ periods CONSTANT)
+  Q_PROPERTY(int period READ period NOTIFY periodChanged)
+  Q_PROPERTY(brimwell::ActivityControls controls READ controls NOTIFY controlsChanged)
   // Exactly one of the three contents is shown.
   Q_PROPERTY(bool showsNoPricing READ showsNoPricing NOTIFY contentChanged)
   Q_PROPERTY(bool showsChart READ showsChart NOTIFY contentChanged)
   Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY contentChanged)
-  Q_PROPERTY(bool emptySymbolShown READ emptySymbolShown NOTIFY emptyStateChanged)
-  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY emptyStateChanged)
-  Q_PROPERTY(bool emptyMessageShown READ emptyMessageShown NOTIFY emptyStateChanged)
-  Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY emptyStateChanged)
-  Q_PROPERTY(bool emptyButtonShown READ emptyButtonShown NOTIFY emptyStateChanged)
-  Q_PROPERTY(QString emptyButton READ emptyButton NOTIFY emptyStateChanged)
-  Q_PROPERTY(bool emptyButtonEnabled READ emptyButtonEnabled NOTIFY emptyStateChanged)
+  Q_PROPERTY(brimwell::ActivityEmptyText empty READ empty NOTIFY emptyStateChanged)
   // The period's totals for the breakdown popover.
   Q_PROPERTY(brimwell::TotalsBreakdown* breakdown READ breakdown CONSTANT)
 
@@ -90,34 +138,22 @@ class ActivityPresenter : public StorePresenter {
   void setHover(int index) { m_plot.setHover(index); }
   bool composition() const { return m_composition; }
   void setComposition(bool open);
-  QString value() const { return m_headline.value; }
-  QString unit() const { return m_headline.unit; }
-  QString accessibleLabel() const { return m_headline.accessibleLabel; }
-  QString accessibleHint() const { return m_headline.accessibleHint; }
-  QString toolTip() const { return m_headline.toolTip; }
+  const ActivityHeadlineText& headline() const { return m_headline; }
   ActivityChipsModel* chips() { return &m_chips; }
-  bool filtered() const { return m_controls.filtered; }
-  bool pointShown() const { return !m_controls.pointDate.isEmpty(); }
-  QString pointDate() const { return m_controls.pointDate; }
-  QString periodRange() const { return m_controls.periodRange; }
-  bool breakdownEnabled() const { return m_controls.breakdownEnabled; }
+  static QList<int> periods();
+  int period() const { return rawValue(m_period); }
+  const ActivityControls& controls() const { return m_controls; }
   Content content() const { return m_content; }
   bool showsNoPricing() const { return m_content == Content::noPricing; }
   bool showsChart() const { return m_content == Content::chart; }
   bool showsEmpty() const { return m_content == Content::empty; }
   const ActivityEmptyState& emptyState() const { return m_empty; }
-  bool emptySymbolShown() const { return m_empty.symbol; }
-  QString emptyTitle() const { return QString::fromStdString(m_empty.title); }
-  bool emptyMessageShown() const { return !m_empty.message.empty(); }
-  QString emptyMessage() const { return QString::fromStdString(m_empty.message); }
-  bool emptyButtonShown() const { return m_empty.action != ActivityEmptyState::Action::none; }
-  QString emptyButton() const { return QString::fromStdString(m_empty.button); }
-  bool emptyButtonEnabled() const { return m_emptyButtonEnabled; }
+  const ActivityEmptyText& empty() const { return m_emptyText; }
   TotalsBreakdown* breakdown() { return &m_breakdown; }
 
   // The headline's button: tokens ↔ estimated cost.
   Q_INVOKABLE void toggleCost();
-  // The period switcher's choice.
+  // The period switcher's choice, in days; a number that names no period is ignored.
   Q_INVOKABLE void choosePeriod(int days);
   // A chip: shows only its provider, or both again when it is the filter already.
   Q_INVOKABLE void toggleProvider(brimwell::qml::ProviderEnum::Value provider);
@@ -130,6 +166,7 @@ class ActivityPresenter : public StorePresenter {
  signals:
   void hoverChanged();
   void compositionChanged();
+  void periodChanged();
   void headlineChanged();
   void controlsChanged();
   void contentChanged();
@@ -140,29 +177,18 @@ class ActivityPresenter : public StorePresenter {
   void update() override;
 
  private:
-  struct Headline {
-    QString value, unit, accessibleLabel, accessibleHint, toolTip;
-    friend bool operator==(const Headline&, const Headline&) = default;
-  };
-  struct Controls {
-    bool filtered = false;
-    QString pointDate;  // empty while nothing is hovered
-    QString periodRange;
-    bool breakdownEnabled = false;
-    friend bool operator==(const Controls&, const Controls&) = default;
-  };
-
   // The headline, the chips and the controls, which follow the hovered bucket.
   void updateReadout();
   const Report& report() const;
 
   PlotPresenter m_plot;
   bool m_composition = false;
-  Headline m_headline;
-  Controls m_controls;
+  Period m_period = Period::week;
+  ActivityHeadlineText m_headline;
+  ActivityControls m_controls;
   Content m_content = Content::empty;
   ActivityEmptyState m_empty;
-  bool m_emptyButtonEnabled = true;
+  ActivityEmptyText m_emptyText;
   std::optional<Instant> m_start;  // of the report last shown
   std::optional<Provider> m_filter;
   ActivityChipsModel m_chips;

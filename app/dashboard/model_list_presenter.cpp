@@ -61,6 +61,7 @@ void ModelListPresenter::publishRows() {
   while (m_breakdowns.size() < m_entries.size()) {
     m_breakdowns.push_back(std::make_unique<TotalsBreakdown>(this));
   }
+  const std::vector<double> shares = modelShares(m_entries, m_periodTotal, m_byCost);
   QList<RowListModel::Row> rows;
   for (size_t i = 0; i < m_entries.size(); ++i) {
     const ModelEntry& entry = m_entries[i];
@@ -68,24 +69,27 @@ void ModelListPresenter::publishRows() {
     const bool expanded = m_detail == entry.id;
     const std::string name = modelName(entry.id.name);
     const std::string cost = priceText(totals, false);
-    const double share = modelShare(totals, m_periodTotal, m_byCost);
+    const double share = shares[i];
     // Only an open row shows its breakdown; a closing one keeps its figures while it fades.
     if (expanded) m_breakdowns[i]->setTotals(totals);
+    using enum ModelRowsModel::Role;
     rows << RowListModel::Row{
-        qml::toQml(entry.id.provider),
-        text(entry.id.name),
-        text(name),
-        share,
-        text(modelShareText(share, m_byCost, totals)),
-        text(amount(totals.tokens.total())),
-        text(cost),
-        expanded,
-        i + 1 < m_entries.size(),
-        text(std::string(displayName(entry.id.provider)) + ", " + name + ", " +
-             precise(totals.tokens.total()) + " tokens, " + cost + " API estimate"),
-        expanded ? QStringLiteral("Expanded. Hide token breakdown")
-                 : QStringLiteral("Collapsed. Show token breakdown"),
-        QVariant::fromValue<QObject*>(m_breakdowns[i].get())};
+        {ProviderRole, qml::toQml(entry.id.provider)},
+        {ModelRole, text(entry.id.name)},
+        {NameRole, text(name)},
+        {ShareRole, share},
+        {PercentRole, text(modelShareText(share, m_byCost, totals))},
+        {TokensRole, text(amount(totals.tokens.total()))},
+        {CostRole, text(priceText(totals, true))},
+        {ExpandedRole, expanded},
+        {RuleBelowRole, i + 1 < m_entries.size()},
+        {AccessibleLabelRole,
+         text(std::string(displayName(entry.id.provider)) + ", " + name + ", " +
+              precise(totals.tokens.total()) + " tokens, " + cost + " API estimate")},
+        {AccessibleDescriptionRole, expanded ? QStringLiteral("Expanded. Hide token breakdown")
+                                             : QStringLiteral("Collapsed. Show token breakdown")},
+        {BreakdownRole, QVariant::fromValue<QObject*>(m_breakdowns[i].get())},
+    };
   }
   m_rows.setRows(std::move(rows));
 }

@@ -42,9 +42,7 @@ class ModelRowsModel : public RowListModel {
   Q_ENUM(Role)
 
   explicit ModelRowsModel(QObject* parent = nullptr)
-      : RowListModel({"provider", "model", "name", "share", "percent", "tokens", "cost", "expanded",
-                      "ruleBelow", "accessibleLabel", "accessibleDescription", "breakdown"},
-                     parent) {}
+      : RowListModel(QMetaEnum::fromType<Role>(), parent) {}
   using RowListModel::setRows;
 };
 

@@ -21,10 +21,18 @@ std::vector<ModelEntry> orderedModels(const Report& report, bool byCost) {
   return entries;
 }
 
-double modelShare(const Totals& model, const Totals& period, bool byCost) {
-  if (byCost) return model.dollars / std::max(period.dollars, 1e-12);
-  return static_cast<double>(model.tokens.total()) /
-         static_cast<double>(std::max<int64_t>(period.tokens.total(), 1));
+std::vector<double> modelShares(const std::vector<ModelEntry>& models, const Totals& period,
+                                bool byCost) {
+  const auto measure = [byCost](const Totals& totals) {
+    return byCost ? totals.dollars : static_cast<double>(totals.tokens.total());
+  };
+  double sum = 0;
+  for (const ModelEntry& model : models) sum += measure(model.totals);
+  const double whole = std::max({measure(period), sum, byCost ? 1e-12 : 1.0});
+  std::vector<double> shares;
+  shares.reserve(models.size());
+  for (const ModelEntry& model : models) shares.push_back(measure(model.totals) / whole);
+  return shares;
 }
 
 }  // namespace brimwell

@@ -20,8 +20,12 @@ struct ModelEntry {
 // the report's map lists them.
 std::vector<ModelEntry> orderedModels(const Report& report, bool byCost);
 
-// The model's part of the period, 0...1: of its dollars when `byCost`, else of its tokens. A
-// period of no dollars (or no tokens) gives every model 0.
-double modelShare(const Totals& model, const Totals& period, bool byCost);
+// Each model's part of the period, 0...1, in the order of `models`: of the dollars when
+// `byCost`, else of the tokens. The whole is the larger of the period's total and the sum of
+// the models' totals: token totals stop at the 64-bit bound, and a period that stopped there
+// is less than its parts, whose shares must still not add up past 1. A period of no dollars
+// (or no tokens) gives every model 0.
+std::vector<double> modelShares(const std::vector<ModelEntry>& models, const Totals& period,
+                                bool byCost);
 
 }  // namespace brimwell

@@ -20,22 +20,25 @@ void PlanDetailPresenter::update() {
   state.empty = limits.active.empty();
   state.hasPlan = limits.plan.has_value();
   if (limits.plan) {
-    state.planName = QString::fromStdString(limits.plan->name.value_or(""));
-    state.source = QString::fromStdString(brimwell::source(provider()) + '\n' +
-                                          formatted(limits.plan->observed, "MMM d 'at' h:mm a"));
+    state.planName = QString::fromStdString(brimwell::planName(limits.plan->name.value_or("")));
+    state.source =
+        QString::fromStdString(brimwell::source(provider()) + '\n' +
+                               formatted(limits.plan->observed, "MMM d 'at' h:mm a", s->now()));
   }
   state.hintShown = state.empty || limits.stale();
   if (replace(m_state, std::move(state))) emit changed();
 
   QList<RowListModel::Row> rows;
   for (const WindowLimit& window : limits.active) {
+    using enum ActiveWindowsModel::Role;
     rows << RowListModel::Row{
-        QString::fromStdString(window.label()),
-        QString::fromStdString(number(window.used, 1) + "% used"),
-        window.used / 100,
-        window.elapsed(s->now()) / 100,
-        QString::fromStdString("Resets in " + remaining(window.reset, s->now())),
-        QString::fromStdString(formatted(window.reset, "MMM d 'at' h:mm a")),
+        {LabelRole, QString::fromStdString(window.label())},
+        {UsedRole, QString::fromStdString(number(window.used, 1) + "% used")},
+        {FractionRole, window.used / 100},
+        {MarkerRole, window.elapsed(s->now()) / 100},
+        {ResetsInRole, QString::fromStdString(limits.resetsText(window, s->now()))},
+        {ResetDateRole,
+         QString::fromStdString(formatted(window.reset, "MMM d 'at' h:mm a", s->now()))},
     };
   }
   m_windows.setRows(std::move(rows));

@@ -26,7 +26,7 @@ class ActiveWindowsModel : public RowListModel {
   Q_ENUM(Role)
 
   explicit ActiveWindowsModel(QObject* parent = nullptr)
-      : RowListModel({"label", "used", "fraction", "marker", "resetsIn", "resetDate"}, parent) {}
+      : RowListModel(QMetaEnum::fromType<Role>(), parent) {}
   using RowListModel::setRows;
 };
 

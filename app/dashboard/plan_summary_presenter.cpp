@@ -4,6 +4,7 @@
 #include "app/kit/provider_limits.h"
 #include "app/state/date_text.h"
 #include "app/state/limit_text.h"
+#include "app/state/model_text.h"
 
 namespace brimwell {
 
@@ -24,9 +25,9 @@ void PlanSummaryPresenter::update() {
   if (limit) {
     const double shown = shownValue(limit->used, showUsed);
     const std::string label = limit->label();
-    const std::string resets = "Resets in " + remaining(limit->reset, s->now());
-    std::string line = label;
-    if (limits.plan->name) line = *limits.plan->name + " \u00B7 " + label;
+    const std::string resets = limits.resetsText(*limit, s->now());
+    const std::string plan = limits.plan->name ? planName(*limits.plan->name) : std::string();
+    const std::string line = plan.empty() ? label : plan + " \u00B7 " + label;
 
     state.hasLimit = true;
     state.fraction = shown / 100;
@@ -39,12 +40,12 @@ void PlanSummaryPresenter::update() {
     state.missing.clear();
 
     QStringList spoken;
-    if (limits.plan->name) spoken << QString::fromStdString(*limits.plan->name);
+    if (!plan.empty()) spoken << QString::fromStdString(plan);
     spoken << QString::fromStdString(label) << QString::fromStdString(limitValue(*limit, showUsed))
            << QString::fromStdString(resets);
     if (state.stale) {
-      spoken << "Last updated " +
-                    QString::fromStdString(formatted(limits.plan->observed, "MMM d 'at' h:mm a"));
+      spoken << "Last updated " + QString::fromStdString(formatted(limits.plan->observed,
+                                                                   "MMM d 'at' h:mm a", s->now()));
     }
     state.summary = spoken.join(QStringLiteral(", "));
   }

@@ -27,22 +27,23 @@ std::string capitalised(std::string text) {
 
 }  // namespace
 
-int xLabelStride(int days) {
-  switch (days) {
-    case 1:
+int xLabelStride(Period period) {
+  switch (period) {
+    case Period::today:
       return 4;
-    case 7:
+    case Period::week:
       return 1;
-    case 30:
+    case Period::month:
       return 5;
-    default:
-      return 15;
+    case Period::quarter:
+      break;
   }
+  return 15;
 }
 
-std::string bucketLabel(Instant bucket, int days) {
-  if (days == 1) return formatted(bucket, "ha");
-  if (days == 7) {
+std::string bucketLabel(Instant bucket, Period period) {
+  if (period == Period::today) return formatted(bucket, "ha");
+  if (period == Period::week) {
     std::string weekday = formatted(bucket, "EEE");
     weekday.erase(std::remove(weekday.begin(), weekday.end(), '.'), weekday.end());
     return capitalised(std::move(weekday));
@@ -50,9 +51,9 @@ std::string bucketLabel(Instant bucket, int days) {
   return formatted(bucket, "MMM d");
 }
 
-double barHalfWidth(int days) { return days == 7 ? 0.29 : 0.355; }
+double barHalfWidth(Period period) { return period == Period::week ? 0.29 : 0.355; }
 
-double barCornerRadius(int days) { return days == 90 ? 1 : 3; }
+double barCornerRadius(Period period) { return period == Period::quarter ? 1 : 3; }
 
 std::optional<int> bucketAt(QPointF pointer, QRectF frame, int count) {
   const double column =

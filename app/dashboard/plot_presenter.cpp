@@ -13,7 +13,6 @@ namespace {
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
 // Where a bar row holds its opacity.
-constexpr int kOpacityColumn = PlotBarsModel::BarOpacityRole - (Qt::UserRole + 1);
 
 }  // namespace
 
@@ -40,14 +39,14 @@ PlotPresenter::PlotPresenter(QObject* parent)
 
 PlotPresenter::~PlotPresenter() = default;
 
-void PlotPresenter::setData(const Report& report, int days, bool cost) {
+void PlotPresenter::setData(const Report& report, Period period, bool cost) {
   std::vector<BarGroup> groups = barGroups(report, cost);
   std::vector<QString> dates;
   std::vector<Spoken> spoken;
   dates.reserve(report.buckets.size());
   spoken.reserve(report.buckets.size());
   for (const Bucket& bucket : report.buckets) {
-    const QString date = text(bucketLabel(bucket.id, days));
+    const QString date = text(bucketLabel(bucket.id, period));
     const auto value = [&](Provider provider) {
       const Totals* totals = bucket.byProvider.find(provider);
       const Totals none;
@@ -66,7 +65,7 @@ void PlotPresenter::setData(const Report& report, int days, bool cost) {
                   : QStringLiteral("No usage recorded");
   }
 
-  bool changed = replace(m_days, days);
+  bool changed = replace(m_period, period);
   changed |= replace(m_cost, cost);
   changed |= replace(m_groups, std::move(groups));
   changed |= replace(m_dates, std::move(dates));
@@ -123,8 +122,8 @@ void PlotPresenter::layOut() {
   m_laidOut = true;
   const int n = count();
   const double unit = n > 0 ? m_width / n : 0;
-  const double half = barHalfWidth(m_days);
-  const double radius = barCornerRadius(m_days);
+  const double half = barHalfWidth(m_period);
+  const double radius = barCornerRadius(m_period);
   const double barWidth = 2 * half * unit;
   const double top = m_scale.top();
   const auto height = [&](double value) { return value / top * m_height; };
@@ -155,25 +154,32 @@ void PlotPresenter::layOut() {
     add(paths.claude, claudePath);
     add(paths.codex, codexPath);
     m_outlines.push_back(outline);
-    m_barRows << RowListModel::Row{outline.claude.left(),
-                                   barWidth,
-                                   claudePath,
-                                   codexPath,
-                                   1.0,
-                                   group.claude > 0,
-                                   group.codex > 0,
-                                   spoken.claudeLabel,
-                                   spoken.claudeValue,
-                                   spoken.codexLabel,
-                                   spoken.codexValue};
+    using enum PlotBarsModel::Role;
+    m_barRows << RowListModel::Row{
+        {BarXRole, outline.claude.left()},
+        {BarWidthRole, barWidth},
+        {ClaudePathRole, claudePath},
+        {CodexPathRole, codexPath},
+        {BarOpacityRole, 1.0},
+        {ClaudeShownRole, group.claude > 0},
+        {CodexShownRole, group.codex > 0},
+        {ClaudeLabelRole, spoken.claudeLabel},
+        {ClaudeValueRole, spoken.claudeValue},
+        {CodexLabelRole, spoken.codexLabel},
+        {CodexValueRole, spoken.codexValue},
+    };
   }
   if (replace(m_paths, std::move(paths))) emit pathsChanged();
   publishBars();
 
   QList<RowListModel::Row> ticks;
   for (double tick : m_scale.ticks()) {
-    ticks << RowListModel::Row{m_height - height(tick), text(yLabel(tick, m_cost)),
-                               static_cast<int>(tick == 0 ? Qt::SolidLine : Qt::DashLine)};
+    using enum PlotTicksModel::Role;
+    ticks << RowListModel::Row{
+        {OffsetRole, m_height - height(tick)},
+        {LabelRole, text(yLabel(tick, m_cost))},
+        {StrokeStyleRole, static_cast<int>(tick == 0 ? Qt::SolidLine : Qt::DashLine)},
+    };
   }
   m_ticks.setRows(std::move(ticks));
   publishLabels();
@@ -185,7 +191,7 @@ void PlotPresenter::publishBars() {
   Highlight highlight;
   if (hovering) {
     for (int i = 0; i < rows.size(); ++i) {
-      if (i != *m_hover) rows[i][kOpacityColumn] = kDimmedOpacity;
+      if (i != *m_hover) rows[i].set(PlotBarsModel::BarOpacityRole, kDimmedOpacity);
     }
     // The hovered bar again, in its own box, drawn over the dimmed chart at full strength.
     const Outline& bar = m_outlines[static_cast<size_t>(*m_hover)];
@@ -203,12 +209,16 @@ void PlotPresenter::publishBars() {
 void PlotPresenter::publishLabels() {
   const int n = count();
   const double unit = n > 0 ? m_width / n : 0;
-  const int stride = xLabelStride(m_days);
+  const int stride = xLabelStride(m_period);
   QList<RowListModel::Row> labels;
   for (int i = 0; i < n; i += stride) {
-    const double shift = i == 0 && m_days >= 30 ? kFirstLabelShift : 0;
-    labels << RowListModel::Row{(i + 0.5) * unit + shift, m_dates[static_cast<size_t>(i)],
-                                m_hover == i};
+    const double shift = i == 0 && rawValue(m_period) >= 30 ? kFirstLabelShift : 0;
+    using enum PlotLabelsModel::Role;
+    labels << RowListModel::Row{
+        {CentreRole, (i + 0.5) * unit + shift},
+        {LabelRole, m_dates[static_cast<size_t>(i)]},
+        {EmphasizedRole, m_hover == i},
+    };
   }
   m_labels.setRows(std::move(labels));
 }

@@ -16,6 +16,7 @@
 #include "app/dashboard/y_scale.h"
 #include "app/kit/row_list_model.h"
 #include "app/kit/store_presenter.h"
+#include "app/state/period.h"
 #include "core/model/report.h"
 
 namespace brimwell {
@@ -45,9 +46,7 @@ class PlotBarsModel : public RowListModel {
   Q_ENUM(Role)
 
   explicit PlotBarsModel(QObject* parent = nullptr)
-      : RowListModel({"barX", "barWidth", "claudePath", "codexPath", "barOpacity", "claudeShown",
-                      "codexShown", "claudeLabel", "claudeValue", "codexLabel", "codexValue"},
-                     parent) {}
+      : RowListModel(QMetaEnum::fromType<Role>(), parent) {}
   using RowListModel::setRows;
 };
 
@@ -62,7 +61,7 @@ class PlotTicksModel : public RowListModel {
   Q_ENUM(Role)
 
   explicit PlotTicksModel(QObject* parent = nullptr)
-      : RowListModel({"offset", "label", "strokeStyle"}, parent) {}
+      : RowListModel(QMetaEnum::fromType<Role>(), parent) {}
   using RowListModel::setRows;
 };
 
@@ -77,7 +76,7 @@ class PlotLabelsModel : public RowListModel {
   Q_ENUM(Role)
 
   explicit PlotLabelsModel(QObject* parent = nullptr)
-      : RowListModel({"centre", "label", "emphasized"}, parent) {}
+      : RowListModel(QMetaEnum::fromType<Role>(), parent) {}
   using RowListModel::setRows;
 };
 
@@ -127,10 +126,10 @@ class PlotPresenter : public QObject {
   explicit PlotPresenter(QObject* parent = nullptr);
   ~PlotPresenter() override;
 
-  // Charts `report`'s buckets for a period of `days` days, in dollars when `cost`, otherwise
+  // Charts `report`'s buckets for `period`, in dollars when `cost`, otherwise
   // in tokens. Leaves `hover` alone (the owner decides when it goes); a hover past the last
   // bucket simply points at nothing.
-  void setData(const Report& report, int days, bool cost);
+  void setData(const Report& report, Period period, bool cost);
 
   double plotWidth() const { return m_width; }
   void setPlotWidth(double width);
@@ -208,7 +207,7 @@ class PlotPresenter : public QObject {
   double m_width = 0;
   double m_height = 0;
   std::optional<int> m_hover;
-  int m_days = 7;
+  Period m_period = Period::week;
   bool m_cost = false;
   std::vector<BarGroup> m_groups;
   std::vector<Spoken> m_spoken;

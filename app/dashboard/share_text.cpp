@@ -10,6 +10,8 @@ namespace {
 
 // The whole percentage, with the two ends kept apart from 0 and 100.
 std::string wholePercent(double percent) {
+  if (!(percent >= 0)) return "0%";
+  if (percent > 100) return "100%";
   if (percent > 0 && percent < 1) return "<1%";
   if (percent > 99 && percent < 100) return ">99%";
   return number(percent, 0) + "%";
@@ -22,9 +24,8 @@ std::string modelShareText(double share, bool byCost, const Totals& model) {
   return wholePercent(share * 100);
 }
 
-std::string tableShareText(int64_t value, int64_t total) {
-  return wholePercent(static_cast<double>(value) * 100 /
-                      static_cast<double>(std::max<int64_t>(total, 1)));
+std::string tableShareText(double value, double whole) {
+  return wholePercent(value * 100 / std::max(whole, 1.0));
 }
 
 std::optional<std::string> cacheShareText(const Tokens& tokens) {

@@ -13,6 +13,7 @@ namespace brimwell {
 // when there are any) and "Output", each with its grouped count and its share of the total
 // ("<1%", ">99%", "42%"); then, as properties, the reasoning inside the output (a caption line
 // shown only when there is some) and the total, whose share is 100% (0% for an empty table).
+// Rows selected together are copied as text, a line per row.
 class TokenTableModel : public RowListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -20,6 +21,7 @@ class TokenTableModel : public RowListModel {
   Q_PROPERTY(QString reasoning READ reasoning NOTIFY changed)
   Q_PROPERTY(QString total READ total NOTIFY changed)
   Q_PROPERTY(QString totalShare READ totalShare NOTIFY changed)
+  Q_PROPERTY(QString totalTitle READ totalTitle CONSTANT)
 
  public:
   enum Role { TitleRole = Qt::UserRole + 1, ValueRole, ShareRole };
@@ -33,6 +35,16 @@ class TokenTableModel : public RowListModel {
   QString reasoning() const { return m_state.reasoning; }
   QString total() const { return m_state.total; }
   QString totalShare() const { return m_state.totalShare; }
+  // "Total tokens": the title of the row under the others.
+  static QString totalTitle();
+
+  // Rows `first`...`last` (either order) as a person pastes them into a document or a
+  // spreadsheet: each row's title, count and share separated by tabs, one row a line; the
+  // index rowCount() is the total row, which reads "Total tokens". Indices out of range are
+  // clamped to the table.
+  Q_INVOKABLE QString rowsText(int first, int last) const;
+  // Puts rowsText(first, last) on the clipboard.
+  Q_INVOKABLE void copyRows(int first, int last) const;
 
  signals:
   void changed();

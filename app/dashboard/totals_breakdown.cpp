@@ -13,9 +13,9 @@ void TotalsBreakdown::setTotals(const Totals& totals) {
   m_table.setTokens(totals.tokens);
   State state;
   state.responses = QString::fromStdString(responsesText(totals.requests));
-  state.requests = QString::fromStdString(precise(totals.requests));
+  state.requests = QString::fromStdString(cellCount(totals.requests));
   state.cacheShare = QString::fromStdString(cacheShareText(totals.tokens).value_or(""));
-  state.estimate = QString::fromStdString(priceText(totals, false));
+  state.estimate = QString::fromStdString(priceText(totals, true));
   if (totals.unknown >= 1) {
     state.coverage =
         QString::fromStdString("Pricing unavailable for " + precise(totals.unknown) + " tokens.");

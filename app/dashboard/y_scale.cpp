@@ -37,6 +37,14 @@ YScale yScale(double largest, bool cost) {
 }
 
 std::string yLabel(double value, bool cost) {
+  // A scale over totals that stopped at the 64-bit bound reaches past it, where converting to
+  // an integer is undefined (it drew "-9,223,372,036,854,775,808"): trillions from the double.
+  if (value >= 0x1p63) {
+    std::string label = cost ? "$" : "";
+    label += number(value / 1e12, 0);
+    label += 'T';
+    return label;
+  }
   if (!cost) return amount(static_cast<int64_t>(value));
   // Appended to a "$" rather than "$" + text: that operator inserts at the front of the
   // temporary, where GCC 12's optimiser warns of overlapping copies (-Wrestrict) and an

@@ -62,6 +62,6 @@ Item {
         id: hover
     }
     ToolTip.visible: hover.hovered && root.toolTip.length > 0
-    ToolTip.delay: 700
+    ToolTip.delay: Metrics.toolTipDelay
     ToolTip.text: root.toolTip
 }

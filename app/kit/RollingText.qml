@@ -31,7 +31,8 @@ Item {
             return
         leaving.text = shown.text
         shown.text = root.text
-        if (Motion.reduced) {
+        // Off screen (a closed window) a roll would only keep the process awake.
+        if (Motion.reduced || root.Window.window === null || !root.Window.window.visible) {
             roll.stop()
             return
         }

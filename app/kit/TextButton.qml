@@ -30,7 +30,7 @@ AbstractButton {
     contentItem: Text {
         id: label
         text: control.text
-        font.pixelSize: 13
+        font.pixelSize: Metrics.bodySize
         color: control.prominent ? "white" : Palette.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -6,7 +6,7 @@
 namespace brimwell {
 
 PeriodSwitcherModel::PeriodSwitcherModel(QObject* parent)
-    : RowListModel({"days", "label", "selected", "tinted"}, parent) {}
+    : RowListModel(QMetaEnum::fromType<Role>(), parent) {}
 
 void PeriodSwitcherModel::setOptions(const QList<int>& options) {
   if (options == m_options) return;
@@ -60,7 +60,10 @@ void PeriodSwitcherModel::rebuild() {
   QList<Row> rows;
   for (int days : m_options) {
     const bool selected = days == m_selection;
-    rows << Row{days, label(days), selected, !selected && days == m_hovered};
+    rows << Row{{DaysRole, days},
+                {LabelRole, label(days)},
+                {SelectedRole, selected},
+                {TintedRole, !selected && days == m_hovered}};
   }
   setRows(std::move(rows));
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "app/kit/metrics.h"
 #include "app/kit/row_list_model.h"
 
 namespace brimwell {
@@ -57,7 +58,7 @@ class PeriodSwitcherModel : public RowListModel {
   double height() const { return optionHeight() + 2 * kInset; }
   double optionWidth() const;
   double selectionX() const { return kInset + selectedIndex() * optionWidth(); }
-  int fontSize() const { return m_compact ? 12 : 13; }
+  int fontSize() const { return m_compact ? Metrics::smallSize() : Metrics::bodySize(); }
   // How long the selection capsule takes to slide to a new option, in milliseconds.
   int slideDuration() const { return m_compact ? 340 : 220; }
   QString accessibleName() const;

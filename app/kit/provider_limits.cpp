@@ -1,6 +1,7 @@
 // Looking up a provider's plan and active windows in the store.
 #include "app/kit/provider_limits.h"
 
+#include "app/state/date_text.h"
 #include "app/state/store.h"
 
 namespace brimwell {
@@ -18,6 +19,11 @@ ProviderLimits ProviderLimits::of(const Snapshot* snapshot, Provider provider, I
   limits.active = plan->active(now);
   limits.age = now.seconds - plan->observed.seconds;
   return limits;
+}
+
+std::string ProviderLimits::resetsText(const WindowLimit& window, Instant now) const {
+  if (ahead()) return "Dated in the future";
+  return "Resets in " + remaining(window.reset, now);
 }
 
 QString updateHint(Provider provider) {

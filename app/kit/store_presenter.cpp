@@ -13,6 +13,24 @@ void StorePresenter::setStore(Store* store) {
     connect(m_store, &QObject::destroyed, this, &StorePresenter::update);
   }
   emit storeChanged();
+  m_stale = false;
+  update();
+}
+
+void StorePresenter::setShown(bool shown) {
+  if (!replace(m_shown, shown)) return;
+  emit shownChanged();
+  if (m_shown && m_stale) {
+    m_stale = false;
+    update();
+  }
+}
+
+void StorePresenter::storeChangedSomething() {
+  if (!m_shown) {
+    m_stale = true;
+    return;
+  }
   update();
 }
 

@@ -18,15 +18,22 @@ class StorePresenter : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
   Q_PROPERTY(brimwell::Store* store READ store WRITE setStore NOTIFY storeChanged)
+  // Whether its view is on screen (true unless the view says otherwise). While it is not,
+  // the store's changes only mark it stale, and it catches up once shown: a window closed in
+  // the tray all day recomputes nothing for each response or minute.
+  Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
  public:
   using QObject::QObject;
 
   Store* store() const { return m_store; }
   void setStore(Store* store);
+  bool shown() const { return m_shown; }
+  void setShown(bool shown);
 
  signals:
   void storeChanged();
+  void shownChanged();
 
  protected:
   // Connects the store signals this presenter depends on to update().
@@ -37,11 +44,15 @@ class StorePresenter : public QObject {
   // Connects each of the `changed` signals of `store` to update().
   template <class... Signal>
   void updateOn(Store& store, Signal... changed) {
-    (connect(&store, changed, this, &StorePresenter::update), ...);
+    (connect(&store, changed, this, &StorePresenter::storeChangedSomething), ...);
   }
 
  private:
+  void storeChangedSomething();
+
   QPointer<Store> m_store;
+  bool m_shown = true;
+  bool m_stale = false;  // the store changed while not shown
 };
 
 }  // namespace brimwell

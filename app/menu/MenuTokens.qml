@@ -14,36 +14,54 @@ ColumnLayout {
     MenuTokensPresenter {
         id: tokens
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
     }
 
     RowLayout {
+        id: headline
         spacing: 6
         Layout.fillWidth: true
 
         Row {
             id: count
+            // What the row leaves the number: an absurd amount draws smaller rather than
+            // pushing the bars, and the whole menu, past the popover's edge.
+            readonly property real room: headline.width - bars.Layout.preferredWidth
+                                         - headline.spacing - unit.implicitWidth - spacing
             spacing: 5
             Layout.alignment: Qt.AlignBottom
             Accessible.role: Accessible.StaticText
             Accessible.name: tokens.accessibleLabel
             ToolTip.visible: countHover.hovered
-            ToolTip.delay: 700
+            ToolTip.delay: Metrics.toolTipDelay
             ToolTip.text: tokens.accessibleLabel
 
             HoverHandler { id: countHover }
+            TextMetrics {
+                id: natural
+                text: tokens.amount
+                font.pixelSize: Metrics.totalSize
+                font.weight: Font.DemiBold
+                font.letterSpacing: -0.8
+            }
             RollingText {
                 id: amount
                 text: tokens.amount
-                font.pixelSize: 32
+                font.pixelSize: natural.advanceWidth <= count.room
+                                ? Metrics.totalSize
+                                : Math.max(Metrics.bodySize,
+                                           Math.floor(Metrics.totalSize * count.room
+                                                      / natural.advanceWidth))
                 font.weight: Font.DemiBold
                 font.letterSpacing: -0.8
                 color: Palette.text
                 Accessible.ignored: true
             }
             Text {
+                id: unit
                 anchors.baseline: amount.baseline
                 text: "tokens"
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.Medium
                 color: Palette.muted
                 Accessible.ignored: true
@@ -53,6 +71,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         Item {
+            id: bars
             Layout.preferredWidth: 120
             Layout.preferredHeight: 36
             Layout.alignment: Qt.AlignBottom
@@ -89,7 +108,7 @@ ColumnLayout {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: accessibleLabel
                 ToolTip.visible: chipHover.hovered
-                ToolTip.delay: 700
+                ToolTip.delay: Metrics.toolTipDelay
                 ToolTip.text: toolTip
 
                 HoverHandler { id: chipHover }
@@ -102,12 +121,12 @@ ColumnLayout {
                 }
                 Text {
                     text: chip.name
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     color: Palette.muted
                 }
                 RollingText {
                     text: chip.amount
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     font.weight: Font.Medium
                     color: Palette.text
                 }

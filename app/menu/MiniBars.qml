@@ -22,6 +22,7 @@ Item {
     MiniBarsPresenter {
         id: bars
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
         period: root.period
         chartWidth: root.width
         chartHeight: root.height
@@ -80,6 +81,6 @@ Item {
         onHoveredChanged: if (!hovered) bars.leave()
     }
     ToolTip.visible: pointer.hovered && bars.toolTip.length > 0
-    ToolTip.delay: 500
+    ToolTip.delay: Metrics.quickToolTipDelay
     ToolTip.text: bars.toolTip
 }

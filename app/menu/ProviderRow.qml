@@ -18,6 +18,7 @@ AbstractButton {
     required property string limitLabel
     required property string resets
     required property bool stale
+    required property string staleLabel
     required property bool expanded
     required property string chevron
     required property var detailLines
@@ -52,7 +53,7 @@ AbstractButton {
             }
             Text {
                 text: row.name
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.Medium
                 color: Palette.text
             }
@@ -68,7 +69,7 @@ AbstractButton {
             Text {
                 visible: row.hasLimit
                 text: row.value
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.Medium
                 color: Palette.text
             }
@@ -78,7 +79,7 @@ AbstractButton {
             visible: !row.hasLimit
             Layout.topMargin: 7
             text: row.message
-            font.pixelSize: 12
+            font.pixelSize: Metrics.smallSize
             color: Palette.muted
         }
         Meter {
@@ -96,7 +97,7 @@ AbstractButton {
             spacing: 6
             Text {
                 text: row.limitLabel
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
             Item {
@@ -110,15 +111,15 @@ AbstractButton {
                 implicitHeight: 13
                 Accessible.ignored: false
                 Accessible.role: Accessible.Graphic
-                Accessible.name: "Limit data is over two hours old"
+                Accessible.name: row.staleLabel
                 ToolTip.visible: staleHover.hovered
-                ToolTip.delay: 500
+                ToolTip.delay: Metrics.quickToolTipDelay
                 ToolTip.text: row.lastReported
                 HoverHandler { id: staleHover }
             }
             Text {
                 text: row.resets
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
         }
@@ -143,7 +144,7 @@ AbstractButton {
                         width: lines.width
                         text: modelData
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.smallSize
                         color: Palette.text
                     }
                 }
@@ -152,7 +153,7 @@ AbstractButton {
                     width: lines.width
                     text: row.lastReported
                     wrapMode: Text.Wrap
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     color: Palette.muted
                 }
             }

@@ -26,6 +26,7 @@ Rectangle {
     QuickMenuPresenter {
         id: menu
         store: Store
+        shown: root.Window.window !== null && root.Window.window.visible
     }
 
     ColumnLayout {
@@ -53,13 +54,13 @@ Rectangle {
             // a layout while its window is hidden can keep the place it had when hidden.
             Text {
                 text: menu.updatedTime
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 10
                 Accessible.name: menu.updatedAccessibleLabel
                 ToolTip.visible: timeHover.hovered
-                ToolTip.delay: 700
+                ToolTip.delay: Metrics.toolTipDelay
                 ToolTip.text: menu.updatedToolTip
                 HoverHandler { id: timeHover }
             }
@@ -90,7 +91,7 @@ Rectangle {
             }
             Text {
                 text: "Reading usage…"
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 color: Palette.secondary
             }
         }
@@ -119,7 +120,7 @@ Rectangle {
                 Text {
                     Layout.fillWidth: true
                     text: "Totals may be incomplete"
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.smallSize
                     color: Palette.muted
                 }
             }

@@ -26,15 +26,19 @@ void MenuTokensPresenter::update() {
   if (replace(m_amount, amountText)) emit amountChanged();
   if (replace(m_accessibleLabel, label)) emit accessibleLabelChanged();
 
+  using enum ProviderChipsModel::Role;
   QList<RowListModel::Row> chips;
   for (Provider provider : allProviders) {
     const int64_t count = tokens(report.byProvider.find(provider));
     const std::string name(displayName(provider));
     const std::string spoken = precise(count) + " tokens " + period;
-    chips << RowListModel::Row{qml::toQml(provider), QString::fromStdString(name),
-                               QString::fromStdString(brimwell::amount(count)),
-                               QString::fromStdString(name + ", " + spoken),
-                               QString::fromStdString(name + " \u00B7 " + spoken)};
+    chips << RowListModel::Row{
+        {ProviderRole, qml::toQml(provider)},
+        {NameRole, QString::fromStdString(name)},
+        {AmountRole, QString::fromStdString(brimwell::amount(count))},
+        {AccessibleLabelRole, QString::fromStdString(name + ", " + spoken)},
+        {ToolTipRole, QString::fromStdString(name + " \u00B7 " + spoken)},
+    };
   }
   m_chips.setRows(std::move(chips));
 }

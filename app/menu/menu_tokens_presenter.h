@@ -15,11 +15,17 @@ class ProviderChipsModel : public RowListModel {
   QML_ANONYMOUS
 
  public:
-  enum Role { ProviderRole = Qt::UserRole + 1, NameRole, AmountRole, AccessibleRole, ToolTipRole };
+  enum Role {
+    ProviderRole = Qt::UserRole + 1,
+    NameRole,
+    AmountRole,
+    AccessibleLabelRole,
+    ToolTipRole
+  };
   Q_ENUM(Role)
 
   explicit ProviderChipsModel(QObject* parent = nullptr)
-      : RowListModel({"provider", "name", "amount", "accessibleLabel", "toolTip"}, parent) {}
+      : RowListModel(QMetaEnum::fromType<Role>(), parent) {}
   using RowListModel::setRows;
 };
 

@@ -91,13 +91,16 @@ void MiniBarsPresenter::update() {
     add(claudeOutline, m_height, claude);
     add(codexOutline, m_height - claude, codex);
     if (tokens < 1) add(stubOutline, m_height, kStubHeight);
-    rows << RowListModel::Row{x,
-                              width,
-                              claude,
-                              codex,
-                              tokens < 1,
-                              QString::fromStdString(formatted(bucket.id, pattern)),
-                              QString::fromStdString(precise(tokens) + " tokens")};
+    using enum MiniBarsModel::Role;
+    rows << RowListModel::Row{
+        {BarXRole, x},
+        {BarWidthRole, width},
+        {ClaudeHeightRole, claude},
+        {CodexHeightRole, codex},
+        {StubRole, tokens < 1},
+        {AccessibleLabelRole, QString::fromStdString(formatted(bucket.id, pattern))},
+        {AccessibleValueRole, QString::fromStdString(precise(tokens) + " tokens")},
+    };
     x += width + spacing();
   }
   bool paths = replace(m_claudePath, svgPathData(claudeOutline));

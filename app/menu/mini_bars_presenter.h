@@ -29,9 +29,7 @@ class MiniBarsModel : public RowListModel {
   Q_ENUM(Role)
 
   explicit MiniBarsModel(QObject* parent = nullptr)
-      : RowListModel({"barX", "barWidth", "claudeHeight", "codexHeight", "stub", "accessibleLabel",
-                      "accessibleValue"},
-                     parent) {}
+      : RowListModel(QMetaEnum::fromType<Role>(), parent) {}
   using RowListModel::setRows;
 };
 

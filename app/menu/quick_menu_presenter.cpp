@@ -16,10 +16,7 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 }  // namespace
 
 ProviderRowsModel::ProviderRowsModel(QObject* parent)
-    : RowListModel({"provider", "name", "hasLimit", "value", "message", "fraction", "limitLabel",
-                    "resets", "stale", "expanded", "chevron", "detailLines", "hasPlan",
-                    "lastReported", "accessibleDescription"},
-                   parent) {}
+    : RowListModel(QMetaEnum::fromType<Role>(), parent) {}
 
 QuickMenuPresenter::QuickMenuPresenter(QObject* parent) : StorePresenter(parent) { update(); }
 
@@ -61,7 +58,8 @@ void QuickMenuPresenter::update() {
 
   const QString time = snapshot ? text(formatted(snapshot->date, "h:mm a")) : QString();
   const QString toolTip =
-      snapshot ? "Local usage refreshed " + text(formatted(snapshot->date, kFullDate)) : QString();
+      snapshot ? "Local usage refreshed " + text(formatted(snapshot->date, kFullDate, s->now()))
+               : QString();
   bool snapshotChange = replace(m_hasSnapshot, snapshot != nullptr);
   snapshotChange |= replace(m_updatedTime, time);
   snapshotChange |= replace(m_updatedToolTip, toolTip);
@@ -85,15 +83,15 @@ void QuickMenuPresenter::updateRows() {
     const WindowLimit* first = limits.first();
     const bool expanded = m_expanded == provider;
     const QString observed =
-        limits.plan ? text(formatted(limits.plan->observed, kFullDate)) : QString();
+        limits.plan ? text(formatted(limits.plan->observed, kFullDate, s->now())) : QString();
 
     QStringList details;
     if (first) {
-      details << "Resets " + text(formatted(first->reset, kFullDate));
+      details << "Resets " + text(formatted(first->reset, kFullDate, s->now()));
       for (size_t i = 1; i < limits.active.size(); ++i) {
         const WindowLimit& limit = limits.active[i];
         details << text(limit.label() + " \u00B7 " + limitValue(limit, showUsed) + " \u00B7 " +
-                        formatted(limit.reset, "MMM d, h:mm a"));
+                        formatted(limit.reset, "MMM d, h:mm a", s->now()));
       }
     } else {
       details << updateHint(provider);
@@ -104,23 +102,27 @@ void QuickMenuPresenter::updateRows() {
       message = limits.plan ? QStringLiteral("Limit data expired")
                             : QStringLiteral("No current limit data");
     }
+    using enum ProviderRowsModel::Role;
     rows << RowListModel::Row{
-        qml::toQml(provider),
-        text(std::string(displayName(provider))),
-        first != nullptr,
-        first ? text(limitValue(*first, showUsed)) : QString(),
-        message,
-        first ? shownValue(first->used, showUsed) / 100 : 0.0,
-        first ? text(first->label()) : QString(),
-        first ? "Resets in " + text(remaining(first->reset, s->now())) : QString(),
-        first != nullptr && limits.stale(),
-        expanded,
-        expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-        details,
-        limits.plan.has_value(),
-        limits.plan ? "Last reported " + observed : QString(),
-        expanded ? QStringLiteral("Expanded. Hide subscription details")
-                 : QStringLiteral("Collapsed. Show subscription details"),
+        {ProviderRole, qml::toQml(provider)},
+        {NameRole, text(std::string(displayName(provider)))},
+        {HasLimitRole, first != nullptr},
+        {ValueRole, first ? text(limitValue(*first, showUsed)) : QString()},
+        {MessageRole, message},
+        {FractionRole, first ? shownValue(first->used, showUsed) / 100 : 0.0},
+        {LimitLabelRole, first ? text(first->label()) : QString()},
+        {ResetsRole, first ? text(limits.resetsText(*first, s->now())) : QString()},
+        {StaleRole, first != nullptr && limits.stale()},
+        {StaleLabelRole, limits.ahead() ? QStringLiteral("Limit data is dated in the future")
+                                        : QStringLiteral("Limit data is over two hours old")},
+        {ExpandedRole, expanded},
+        {ChevronRole, expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down")},
+        {DetailLinesRole, details},
+        {HasPlanRole, limits.plan.has_value()},
+        {LastReportedRole, limits.plan ? "Last reported " + observed : QString()},
+        {AccessibleDescriptionRole, expanded
+                                        ? QStringLiteral("Expanded. Hide subscription details")
+                                        : QStringLiteral("Collapsed. Show subscription details")},
     };
   }
   m_rows.setRows(std::move(rows));

@@ -27,7 +27,8 @@ class ProviderRowsModel : public RowListModel {
     FractionRole,    // the meter's fill, 0...1
     LimitLabelRole,  // "5 hours"
     ResetsRole,      // "Resets in 3h 20m"
-    StaleRole,       // limit data older than two hours (only with a limit)
+    StaleRole,       // limit data older than two hours or dated ahead (only with a limit)
+    StaleLabelRole,  // what the stale mark says: "Limit data is over two hours old"
     ExpandedRole,
     ChevronRole,      // "chevron.up" while expanded, else "chevron.down"
     DetailLinesRole,  // the hint or "Resets Jan 5 at 3:05 PM", then one line per further limit

@@ -31,6 +31,11 @@ ApplicationWindow {
     palette.toolTipText: Palette.text
 
     menuBar: MenuBar {
+        id: bar
+
+        // Whether a menu of the bar is open, not closing.
+        readonly property bool menuOpen: brimwellMenu.opened || fileMenu.opened || windowMenu.opened
+
         background: Rectangle {
             color: Palette.surface
             Rectangle {
@@ -43,9 +48,15 @@ ApplicationWindow {
         delegate: MenuBarItem {
             id: title
 
+            // The pointer moves from title to title while a menu is open, as in every menu
+            // bar; otherwise it only points. A title under the pointer as Escape closes its
+            // menu would keep the bar opening menus on hover, and the click on another
+            // title would close the menu the pointer had just opened.
+            hoverEnabled: bar.menuOpen
+
             contentItem: Text {
                 text: title.text
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 color: Palette.text
             }
             background: Rectangle {
@@ -57,6 +68,7 @@ ApplicationWindow {
         }
 
         WindowMenu {
+            id: brimwellMenu
             title: "Brimwell"
             Action {
                 text: "About Brimwell"
@@ -82,6 +94,7 @@ ApplicationWindow {
             }
         }
         WindowMenu {
+            id: fileMenu
             title: "File"
             Action {
                 text: "Refresh"
@@ -103,6 +116,7 @@ ApplicationWindow {
             }
         }
         WindowMenu {
+            id: windowMenu
             title: "Window"
             Action {
                 text: "Minimize"
@@ -141,7 +155,7 @@ ApplicationWindow {
             leftPadding: 20
             topPadding: 20
             text: about.title
-            font.pixelSize: 15
+            font.pixelSize: Metrics.windowTitleSize
             font.weight: Font.DemiBold
             color: Palette.text
             Accessible.role: Accessible.Heading
@@ -162,7 +176,7 @@ ApplicationWindow {
             spacing: 6
             Text {
                 text: ShellCommands.version
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 font.weight: Font.DemiBold
                 color: Palette.text
             }
@@ -170,7 +184,7 @@ ApplicationWindow {
                 text: "Token usage, estimated cost and subscription limits of Claude Code and Codex on this computer."
                 width: 320
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: Palette.muted
             }
         }

@@ -9,7 +9,7 @@ Rectangle {
     Text {
         anchors.centerIn: parent
         text: "Brimwell"
-        font.pixelSize: 15
+        font.pixelSize: Metrics.windowTitleSize
         font.weight: Font.DemiBold
         color: Palette.heading
         Accessible.role: Accessible.TitleBar

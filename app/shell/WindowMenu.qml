@@ -32,13 +32,13 @@ Menu {
             spacing: 24
             Text {
                 text: entry.text
-                font.pixelSize: 13
+                font.pixelSize: Metrics.bodySize
                 color: entry.highlighted ? "white" : Palette.text
                 Layout.fillWidth: true
             }
             Text {
                 text: entry.action.shortcut ?? ""
-                font.pixelSize: 12
+                font.pixelSize: Metrics.smallSize
                 color: entry.highlighted ? "white" : Palette.muted
             }
         }

@@ -42,12 +42,19 @@ constexpr int kTrimDelayMs = 5000;
 constexpr int kPreparePopoverMs = 300;
 constexpr int kPreparePopoverFallbackMs = 3000;
 
+// The user's own: their home folder, the real clock and calendar, the real index.
+StoreEnvironment storeEnvironment() {
+  StoreEnvironment environment;
+  environment.home = homeDirectory();
+  return environment;
+}
+
 }  // namespace
 
 AppController::AppController(QObject* parent)
     : QObject(parent),
       m_preferences(openPreferences()),
-      m_store(std::make_unique<Store>(indexCacheDirectory(), *m_preferences)),
+      m_store(std::make_unique<Store>(indexCacheDirectory(), *m_preferences, storeEnvironment())),
       m_views(std::make_unique<ViewServices>(*m_store, std::make_shared<LoginItem>())),
       m_commands(std::make_unique<ShellCommands>(
           *m_store, ShellCommands::Actions{[this] { present(); }, [this] { toggleSummary(); },

@@ -1,16 +1,51 @@
 // Opening, placing and closing the popover window.
 #include "app/shell/popover.h"
 
+#include <tuple>
+
 #include <QCursor>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
 #include "app/kit/view_services.h"
 #include "app/shell/popover_placement.h"
+#include "app/shell/wayland_pointer.h"
 #include "app/shell/x11_desktop.h"
 
 namespace brimwell {
+namespace {
+
+// Where the pointer is now, and the free area there when the screens cannot tell it. Under
+// XWayland the X server's idea of the pointer is stale after a click on a Wayland panel, and
+// its screens report no panels, so the compositor is asked first; a person releases the
+// button of the click within this long.
+std::pair<QPoint, std::optional<QRect>> pointerAndFreeArea() {
+  constexpr std::chrono::milliseconds kProbeTimeout(600);
+  if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (const auto pointer = waylandPointer(kProbeTimeout)) {
+      return {pointer->position, pointer->freeArea};
+    }
+  }
+  return {QCursor::pos(), std::nullopt};
+}
+
+// The screens, with `freeArea` as the free area of the one holding it where that one reports
+// no panels.
+QList<ScreenArea> screensWith(std::optional<QRect> freeArea) {
+  QList<ScreenArea> screens = currentScreens();
+  if (!freeArea) return screens;
+  for (ScreenArea& screen : screens) {
+    if (screen.available == screen.geometry && screen.geometry.contains(*freeArea)) {
+      screen.available = *freeArea;
+    }
+  }
+  return screens;
+}
+
+}  // namespace
 
 Popover::Popover(QQmlEngine& engine, bool placeable, QObject* parent)
     : QObject(parent), m_placeable(placeable) {
@@ -20,6 +55,11 @@ Popover::Popover(QQmlEngine& engine, bool placeable, QObject* parent)
   if (!m_placeable) {
     m_window->setFlags(Qt::Dialog);
   } else if (popoverWindowStyle(x11WindowManagerName()) == PopoverWindowStyle::overrideRedirect) {
+    m_overrideRedirect = true;
+    // sway lets an unmanaged window take the keyboard without making it its focused window,
+    // so a click in the window it still counts as focused moves no focus: a press in any of
+    // the application's other windows closes it too.
+    qApp->installEventFilter(this);
     m_window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                        Qt::BypassWindowManagerHint);
   } else {
@@ -31,9 +71,20 @@ Popover::Popover(QQmlEngine& engine, bool placeable, QObject* parent)
     m_window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   }
   // Losing the focus closes it; the click that took the focus may be on the item itself,
-  // and that click must not open it again.
+  // and that click must not open it again. An unmanaged popover on wlroots' XWayland can lose
+  // the focus it asked for to the compositor's own focus change for the new window: right
+  // after it appears, or back to another window of ours that nobody clicked (a click there
+  // closes it, see eventFilter). It asks again then rather than closing.
   connect(m_window.get(), &QWindow::activeChanged, this, [this] {
     if (m_window->isActive() || !m_window->isVisible()) return;
+    constexpr auto kSettling = std::chrono::milliseconds(400);
+    const bool toOwnWindow = QGuiApplication::focusWindow() != nullptr;
+    if (m_overrideRedirect &&
+        (toOwnWindow || std::chrono::steady_clock::now() - m_shownAt < kSettling)) {
+      m_window->requestActivate();
+      x11RequestActivation(*m_window);
+      return;
+    }
     m_toggle.hiddenByFocusLoss(PopoverToggle::Clock::now());
     m_window->hide();
   });
@@ -70,21 +121,38 @@ void Popover::toggle() {
 
 void Popover::close() { m_window->hide(); }
 
+bool Popover::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched != m_window.get() &&
+      watched->isWindowType() && m_window->isVisible()) {
+    m_toggle.hiddenByFocusLoss(PopoverToggle::Clock::now());
+    m_window->hide();
+  }
+  return false;
+}
+
 void Popover::open(std::optional<QRect> anchor) {
-  // Without an anchor it opens at the cursor, and stays there while it changes size.
-  m_placedAt = anchor.value_or(QRect(QCursor::pos(), QSize(1, 1)));
+  // Where the anchor does not count, it opens at the pointer of this moment, and stays there
+  // while it changes size.
+  m_placedAt = anchor;
+  m_freeArea.reset();
+  if (placesFromCursor(anchor, currentScreens())) {
+    m_placedAt.reset();
+    std::tie(m_pointer, m_freeArea) = pointerAndFreeArea();
+  }
   emit opening();
   place();
   x11SkipTaskbarAndPager(*m_window);
+  m_shownAt = std::chrono::steady_clock::now();
   m_window->show();
   m_window->raise();
   m_window->requestActivate();
+  if (m_overrideRedirect) x11RequestActivation(*m_window);
 }
 
 void Popover::place() {
   if (!m_placeable) return;
   const QPoint topLeft =
-      popoverPosition(m_window->size(), m_placedAt, m_placedAt.topLeft(), currentScreens());
+      popoverPosition(m_window->size(), m_placedAt, m_pointer, screensWith(m_freeArea));
   if (topLeft != m_window->position()) m_window->setPosition(topLeft);
 }
 

@@ -1,6 +1,7 @@
 // The popover: the quick menu in a small frameless window under the status item.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,9 @@ class Popover : public QObject {
 
   QQuickWindow* window() const { return m_window.get(); }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  signals:
   // About to open: a moment the user is about to look at fresh numbers.
   void opening();
@@ -49,10 +53,14 @@ class Popover : public QObject {
 
   std::unique_ptr<QQuickWindow> m_window;
   bool m_placeable;
+  bool m_overrideRedirect = false;
+  std::chrono::steady_clock::time_point m_shownAt;
   PopoverToggle m_toggle;
-  std::optional<QRect> m_anchor;  // where the item was last clicked, when the host said
-  bool m_anchored = false;        // opened from the item at least once
-  QRect m_placedAt;               // what the open popover hangs from
+  std::optional<QRect> m_anchor;    // where the item was last clicked, when the host said
+  bool m_anchored = false;          // opened from the item at least once
+  std::optional<QRect> m_placedAt;  // what the open popover hangs from, when it counts
+  QPoint m_pointer;                 // else the pointer when it opened
+  std::optional<QRect> m_freeArea;  // and the free area there, when the screens do not say
 };
 
 }  // namespace brimwell

@@ -41,16 +41,41 @@ bool onPanel(QPoint point, const QList<ScreenArea>& screens) {
 
 // The anchor to place from: the reported one when it is on a panel, else the cursor.
 QRect anchorArea(std::optional<QRect> anchor, QPoint cursor, const QList<ScreenArea>& screens) {
-  const QRect atCursor(cursor, QSize(1, 1));
-  if (!anchor || *anchor == QRect(0, 0, 1, 1)) return atCursor;
-  if (screens.isEmpty() || onPanel(anchor->center(), screens)) return *anchor;
-  return atCursor;
+  if (placesFromCursor(anchor, screens)) return QRect(cursor, QSize(1, 1));
+  return *anchor;
 }
 
 // `value` moved into [low, high]; `low` wins when the range is empty (too large to fit).
 int clamped(int value, int low, int high) { return std::max(low, std::min(value, high)); }
 
 }  // namespace
+
+bool placesFromCursor(std::optional<QRect> anchor, const QList<ScreenArea>& screens) {
+  if (!anchor || *anchor == QRect(0, 0, 1, 1)) return true;
+  return !screens.isEmpty() && !onPanel(anchor->center(), screens);
+}
+
+QRect panelFreeArea(QRect output, QSize free, QPoint pointer) {
+  QRect area = output;
+  if (!free.isValid() || free.isEmpty()) return area;
+  const int dx = output.width() - free.width();
+  const int dy = output.height() - free.height();
+  if (dy > 0) {
+    if (pointer.y() - output.top() < output.bottom() - pointer.y()) {
+      area.setTop(output.top() + dy);
+    } else {
+      area.setBottom(output.bottom() - dy);
+    }
+  }
+  if (dx > 0) {
+    if (pointer.x() - output.left() < output.right() - pointer.x()) {
+      area.setLeft(output.left() + dx);
+    } else {
+      area.setRight(output.right() - dx);
+    }
+  }
+  return area;
+}
 
 QPoint popoverPosition(QSize size, std::optional<QRect> anchor, QPoint cursor,
                        const QList<ScreenArea>& screens) {

@@ -36,6 +36,16 @@ struct ScreenArea {
 QPoint popoverPosition(QSize size, std::optional<QRect> anchor, QPoint cursor,
                        const QList<ScreenArea>& screens);
 
+// Whether popoverPosition() places from the cursor rather than from `anchor`, by the rule
+// above: so the cursor is asked for only when it matters.
+bool placesFromCursor(std::optional<QRect> anchor, const QList<ScreenArea>& screens);
+
+// The free area of `output` when the panels on it leave `free` (the size a surface that keeps
+// out of their zones is given, as Wayland's layer shell tells it) but not where: the panels
+// lie along the edges nearest `pointer`, which has just clicked one of them. The whole output
+// when `free` is empty or invalid. Pure.
+QRect panelFreeArea(QRect output, QSize free, QPoint pointer);
+
 // How the popover's window asks the window manager to treat it.
 enum class PopoverWindowStyle {
   // A managed, frameless utility window kept above the others and out of taskbars and

@@ -34,4 +34,10 @@ void x11SkipTaskbarAndPager(QWindow& window);
 // hidden. Nothing without an X11 display.
 void x11SetStartupId(QWindow& window, const QByteArray& id);
 
+// Asks the window manager to give `window` the keyboard (_NET_ACTIVE_WINDOW). Qt sets the
+// focus of an override-redirect window itself, which wlroots' XWayland window manager may
+// undo; asked this way, sway hands the keyboard to an unmanaged window of the application
+// that has it. Nothing without an X11 display.
+void x11RequestActivation(QWindow& window);
+
 }  // namespace brimwell

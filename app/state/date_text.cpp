@@ -82,6 +82,24 @@ std::string formatted(Instant date, std::string_view pattern) {
   return result;
 }
 
+std::string withYear(std::string_view pattern) {
+  const size_t month = pattern.find("MMM d");  // also inside "MMMM d"
+  if (month == std::string_view::npos || pattern.find('y') != std::string_view::npos) {
+    return std::string(pattern);
+  }
+  size_t day = month + 5;  // just after the day's first letter
+  while (day < pattern.size() && pattern[day] == 'd') ++day;
+  std::string result(pattern.substr(0, day));
+  result += ", yyyy";
+  result += pattern.substr(day);
+  return result;
+}
+
+std::string formatted(Instant date, std::string_view pattern, Instant now) {
+  if (formatted(date, "yyyy") == formatted(now, "yyyy")) return formatted(date, pattern);
+  return formatted(date, withYear(pattern));
+}
+
 size_t cachedDateFormatters() { return threadFormatters().size(); }
 
 }  // namespace brimwell

@@ -18,6 +18,15 @@ std::string remaining(Instant target, Instant current);
 // thread keeps its own formatter per pattern, so any thread may call it.
 std::string formatted(Instant date, std::string_view pattern);
 
+// `date` in `pattern` as above, with its year after the day ("MMM d 'at' h:mm a" reads
+// "Jan 1, 2031 at 12:00 AM") when it falls in another calendar year than `now`: a date that
+// names no year is taken to be in the current one. Patterns without a month and day are kept.
+std::string formatted(Instant date, std::string_view pattern, Instant now);
+
+// `pattern` with ", yyyy" after its first month-and-day ("MMM d", "MMMM d"); unchanged when it
+// has none or already has a year.
+std::string withYear(std::string_view pattern);
+
 // How many date formatters the calling thread holds.
 size_t cachedDateFormatters();
 

@@ -31,7 +31,7 @@ std::string dayWords(Instant reset, Instant now, const Calendar& calendar) {
   if (days == 1) return "tomorrow";
   // A week day names only the coming six days unambiguously; a date says the rest.
   if (days > 1 && days < 7) return "on " + formatted(reset, "EEEE");
-  return "on " + formatted(reset, "MMM d");
+  return "on " + formatted(reset, "MMM d", now);
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 namespace brimwell {
 namespace {
 
-// Limit data older than this is stale and tells nothing new (two hours, as the meters mark it).
-constexpr double kStaleSeconds = 7200;
 // The pace warns only from this share on (a fresh window's first minutes say little of its
 // pace), and only while running out is further away than this.
 constexpr double kPaceMinimumUsed = 50;
@@ -161,7 +159,7 @@ NotificationDecision notificationsDue(const ProviderMap<Plan>& plans,
   }
 
   plans.forEach([&](Provider provider, const Plan& plan) {
-    if (now.seconds - plan.observed.seconds > kStaleSeconds) return;
+    if (limitDataStale(now.seconds - plan.observed.seconds)) return;
     for (const WindowLimit& window : plan.active(now)) {
       if (plan.observed.seconds < window.reset.seconds - window.minutes * 60.0) continue;
       // Keys of a window keep the reset time it was first seen with.

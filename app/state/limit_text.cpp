@@ -1,15 +1,21 @@
 // The texts of limit percentages.
 #include "app/state/limit_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/state/number_text.h"
 
 namespace brimwell {
 
+bool limitDataAhead(double age) { return age < -kLimitDataSkewSeconds; }
+
+bool limitDataStale(double age) { return age > kLimitDataStaleSeconds || limitDataAhead(age); }
+
 double shownValue(double used, bool showUsed) {
   const double value = showUsed ? used : 100 - used;
-  return std::isnan(value) || value < 0 ? 0 : value;
+  if (std::isnan(value) || value < 0) return 0;
+  return std::min(value, 100.0);
 }
 
 std::string percentText(double value) {

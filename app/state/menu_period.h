@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/state/period.h"
+
 namespace brimwell {
 
 enum class MenuPeriod { today, week, month };
@@ -13,24 +15,27 @@ enum class MenuPeriod { today, week, month };
 inline constexpr std::array<MenuPeriod, 3> allMenuPeriods{MenuPeriod::today, MenuPeriod::week,
                                                           MenuPeriod::month};
 
-// 1, 7 or 30: the length in days, which is also how the period is stored in the preferences.
-constexpr int rawValue(MenuPeriod period) {
+// The dashboard period of the same length.
+constexpr Period toPeriod(MenuPeriod period) {
   switch (period) {
     case MenuPeriod::week:
-      return 7;
+      return Period::week;
     case MenuPeriod::month:
-      return 30;
+      return Period::month;
     case MenuPeriod::today:
       break;
   }
-  return 1;
+  return Period::today;
 }
+
+// 1, 7 or 30: the length in days, which is also how the period is stored in the preferences.
+constexpr int rawValue(MenuPeriod period) { return rawValue(toPeriod(period)); }
 
 // Exactly 1, 7 and 30 name a period; any other number names none.
 constexpr std::optional<MenuPeriod> menuPeriodFromRaw(long long value) {
-  if (value == 1) return MenuPeriod::today;
-  if (value == 7) return MenuPeriod::week;
-  if (value == 30) return MenuPeriod::month;
+  for (MenuPeriod period : allMenuPeriods) {
+    if (value == rawValue(period)) return period;
+  }
   return std::nullopt;
 }
 

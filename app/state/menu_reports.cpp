@@ -7,10 +7,10 @@ MenuReports::MenuReports(std::span<const Event> events, Instant now)
     : MenuReports(events, now, Calendar::current()) {}
 
 MenuReports::MenuReports(std::span<const Event> events, Instant now, const Calendar& calendar)
-    : today(events, 1, std::nullopt, now, calendar),
-      week(events, 7, std::nullopt, now, calendar),
-      month(events, 30, std::nullopt, now, calendar),
-      quarter(events, 90, std::nullopt, now, calendar),
+    : today(events, rawValue(Period::today), std::nullopt, now, calendar),
+      week(events, rawValue(Period::week), std::nullopt, now, calendar),
+      month(events, rawValue(Period::month), std::nullopt, now, calendar),
+      quarter(events, rawValue(Period::quarter), std::nullopt, now, calendar),
       timeZone(calendar.zoneId()),
       timestamp(now) {
   // Reports stop at `now`; an event stamped later (a clock ahead of ours) must be counted
@@ -29,25 +29,22 @@ bool MenuReports::valid(Instant date, const Calendar& current) const {
   return !nextEvent || date < *nextEvent;
 }
 
-const Report& MenuReports::of(MenuPeriod period) const {
+const Report& MenuReports::of(Period period) const {
   switch (period) {
-    case MenuPeriod::week:
+    case Period::week:
       return week;
-    case MenuPeriod::month:
+    case Period::month:
       return month;
-    case MenuPeriod::today:
+    case Period::quarter:
+      return quarter;
+    case Period::today:
       break;
   }
   return today;
 }
 
-const Report& MenuReports::of(int days) const {
-  if (const auto period = menuPeriodFromRaw(days)) return of(*period);
-  return quarter;
-}
-
-Report MenuReports::dashboard(int days, std::optional<Provider> provider) const {
-  return of(days).filtered(provider);
+Report MenuReports::dashboard(Period period, std::optional<Provider> provider) const {
+  return of(period).filtered(provider);
 }
 
 }  // namespace brimwell

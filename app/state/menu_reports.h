@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/state/menu_period.h"
+#include "app/state/period.h"
 #include "core/model/calendar.h"
 #include "core/model/event.h"
 #include "core/model/instant.h"
@@ -41,14 +42,15 @@ struct MenuReports {
   // The same with `current` standing for the user's current calendar.
   bool valid(Instant date, const Calendar& current) const;
 
-  // The today, week or month report.
-  const Report& of(MenuPeriod period) const;
+  // The report of a period.
+  const Report& of(Period period) const;
+  const Report& of(MenuPeriod period) const { return of(toPeriod(period)); }
   // The report of a period in days: 1, 7 and 30 as `of`; anything else is the 90 days.
-  const Report& of(int days) const;
+  const Report& of(int days) const { return of(periodFromRaw(days).value_or(Period::quarter)); }
 
-  // The report of a dashboard period (1, 7, 30; anything else is 90 days) narrowed to
-  // `provider`, or for both providers when it is absent.
-  Report dashboard(int days, std::optional<Provider> provider) const;
+  // The report of a dashboard period narrowed to `provider`, or for both providers when it
+  // is absent.
+  Report dashboard(Period period, std::optional<Provider> provider) const;
 
   friend bool operator==(const MenuReports&, const MenuReports&) = default;
 };

@@ -3,6 +3,9 @@
 
 #include <vector>
 
+#include <memory>
+
+#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -95,6 +98,62 @@ std::string modelName(std::string_view identifier) {
   name += ' ';
   name += joined(words, 1, ".");
   return name;
+}
+
+std::string planName(std::string_view name) {
+  const icu::UnicodeString source = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+  // One space for each run of white space or control characters, none at the ends. Marks and
+  // overrides of direction are dropped: one left open would turn the rest of the line around.
+  const auto directional = [](UChar32 c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+  };
+  icu::UnicodeString cleaned;
+  bool space = false;
+  for (int32_t at = 0; at < source.length(); at = source.moveIndex32(at, 1)) {
+    const UChar32 c = source.char32At(at);
+    if (directional(c)) continue;
+    if (u_isWhitespace(c) || u_charType(c) == U_CONTROL_CHAR) {
+      space = !cleaned.isEmpty();
+      continue;
+    }
+    if (space) cleaned += u' ';
+    space = false;
+    cleaned += c;
+  }
+  // Cut between grapheme clusters, so no emoji or accent is split.
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> clusters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_SUCCESS(status)) {
+    clusters->setText(cleaned);
+    int32_t end = clusters->first();
+    int count = 0;
+    while (end != icu::BreakIterator::DONE && count < kPlanNameLength) {
+      end = clusters->next();
+      ++count;
+    }
+    if (end != icu::BreakIterator::DONE && end < cleaned.length()) {
+      clusters->first();
+      const int32_t kept = clusters->next(kPlanNameLength - 1);
+      cleaned.truncate(kept);
+      cleaned.trim();
+      cleaned += u'\u2026';
+    }
+  }
+  bool rightToLeft = false;
+  for (int32_t at = 0; at < cleaned.length() && !rightToLeft; at = cleaned.moveIndex32(at, 1)) {
+    const UCharDirection direction = u_charDirection(cleaned.char32At(at));
+    rightToLeft = direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
+  }
+  if (rightToLeft) {
+    cleaned.insert(0, u'\u200E');
+    cleaned += u'\u200E';
+  }
+  std::string utf8;
+  cleaned.toUTF8String(utf8);
+  return utf8;
 }
 
 std::string source(Provider provider) {

@@ -109,6 +109,10 @@ std::string amount(int64_t count) {
   return precise(count);
 }
 
+std::string cellCount(int64_t count) {
+  return count <= 999'999'999'999 ? precise(count) : amount(count);
+}
+
 std::string usd(double dollars) {
   if (dollars > 0 && dollars < 0.01) return "<$0.01";
   std::string text = "$";

@@ -25,9 +25,13 @@ std::string precise(int64_t value);
 // dropped, rounded half to even: number(2.5, 0) → "2", number(1.25, 1) → "1.2".
 std::string number(double value, int maxFraction);
 
-// A compact token count: "999", "1.23K", "12.3K", "1M", "2.5B"; below 1000 (negatives
-// included) the plain grouped number.
+// A compact token count: "999", "1.23K", "12.3K", "1M", "2.5B", "420T"; below 1000 (negatives
+// included) the plain grouped number. Counts stop at the 64-bit bound, "9,223,372T" at most.
 std::string amount(int64_t count);
+
+// A count for a table cell: the grouped number up to "999,999,999,999", the compact amount
+// above, where the full form would not fit its column.
+std::string cellCount(int64_t count);
 
 // Dollars with two decimals: "$0.00", "$1,234.57", "$-3.10"; "<$0.01" for a positive amount
 // that would round to nothing.

@@ -74,13 +74,11 @@ void Preferences::setMenuPeriod(MenuPeriod period) {
   m_settings.setValue("menuRange", rawValue(period));
 }
 
-std::optional<int> Preferences::range() const {
-  const auto days = integer("range");
-  if (days == 1 || days == 7 || days == 30 || days == 90) return static_cast<int>(*days);
-  return std::nullopt;
+std::optional<Period> Preferences::range() const {
+  return periodFromRaw(integer("range").value_or(0));
 }
 
-void Preferences::setRange(int days) { m_settings.setValue("range", days); }
+void Preferences::setRange(Period period) { m_settings.setValue("range", rawValue(period)); }
 
 int Preferences::bar() const {
   const auto mode = integer("bar");

@@ -7,6 +7,7 @@
 #include "app/state/appearance_mode.h"
 #include "app/state/limit_notifications.h"
 #include "app/state/menu_period.h"
+#include "app/state/period.h"
 
 class QSettings;
 
@@ -27,9 +28,9 @@ class Preferences {
   MenuPeriod menuPeriod() const;
   void setMenuPeriod(MenuPeriod period);
 
-  // "range": the dashboard period when it is 1, 7, 30 or 90; nothing otherwise.
-  std::optional<int> range() const;
-  void setRange(int days);
+  // "range": the dashboard period, when it is one's length in days; nothing otherwise.
+  std::optional<Period> range() const;
+  void setRange(Period period);
 
   // "bar": the status item mode, 1 when absent or not an integer.
   int bar() const;

@@ -12,7 +12,8 @@ RefreshResult RefreshJob::run(const std::function<void(double)>& postProgress) c
     published = fraction;
     postProgress(fraction);
   };
-  RefreshResult result{refresh(rebuild, progress), clock(), std::nullopt};
+  RefreshResult result{changed ? refreshChanged(*changed, progress) : refresh(rebuild, progress),
+                       clock(), std::nullopt};
   // One clock for the whole store: the time checks that compare `now` with the snapshot's
   // date stay consistent even when the clock is not the system's.
   result.snapshot.date = result.finished;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/state/menu_reports.h"
 #include "app/state/store_environment.h"
@@ -27,6 +29,10 @@ struct RefreshJob {
   std::optional<uint64_t> previousRevision;  // of the store's snapshot, if it has one
   MenuReports current;                       // the store's reports when the refresh began
   std::function<Snapshot(bool, const UsageIndex::Progress&)> refresh;
+  // Set: the paths the watch saw change, for `refreshChanged` instead of `refresh`.
+  std::optional<std::vector<std::string>> changed;
+  std::function<Snapshot(const std::vector<std::string>&, const UsageIndex::Progress&)>
+      refreshChanged;
   std::function<Instant()> clock;
   std::function<Calendar()> calendar;
 

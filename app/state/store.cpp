@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QDir>
-#include <QFile>
 #include <QTimer>
 
 #include "app/state/export_job.h"
@@ -37,11 +35,6 @@ constexpr const char* kRefreshFailure =
     "Brimwell ran out of memory while it read your logs, and shows the totals of its last "
     "refresh. It tries again at the next refresh.";
 
-std::filesystem::path homeOf(const StoreEnvironment& environment) {
-  if (environment.home) return *environment.home;
-  return QFile::encodeName(QDir::homePath()).toStdString();
-}
-
 }  // namespace
 
 Store::Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
@@ -49,23 +42,34 @@ Store::Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
     : QObject(parent),
       m_env(std::move(environment)),
       m_preferences(preferences),
-      m_index(std::make_shared<UsageIndex>(homeOf(m_env), std::move(cache))),
-      m_days(m_preferences.range().value_or(7)),
+      m_index(std::make_shared<UsageIndex>(m_env.home, std::move(cache))),
+      m_period(m_preferences.range().value_or(Period::week)),
       m_now(m_env.clock()),
       m_menuReports({}, m_now, m_env.calendar()),
       m_menuPeriod(m_preferences.menuPeriod()),
       m_appearance(m_preferences.appearance()),
       m_progressDelay(new QTimer(this)),
-      m_watch(std::make_unique<LogWatch>(homeOf(m_env), m_env.watch)),
+      m_watch(std::make_unique<LogWatch>(m_env.home, m_env.watch)),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("app.quillmere.index"))) {
   if (!m_env.refresh) {
     m_env.refresh = [index = m_index](bool rebuild, const UsageIndex::Progress& progress) {
       return index->refresh(rebuild, progress);
     };
+    if (!m_env.refreshChanged) {
+      m_env.refreshChanged = [index = m_index](const std::vector<std::string>& changed,
+                                               const UsageIndex::Progress& progress) {
+        return index->refreshChanged(changed, progress);
+      };
+    }
+  } else if (!m_env.refreshChanged) {
+    m_env.refreshChanged = [refresh = m_env.refresh](const std::vector<std::string>&,
+                                                     const UsageIndex::Progress& progress) {
+      return refresh(false, progress);
+    };
   }
   // Laid out for the stored period at once, so the dashboard never shows a row of buckets
   // that does not match its period switcher.
-  m_selectedReport = m_menuReports.dashboard(m_days, m_filter);
+  m_selectedReport = m_menuReports.dashboard(m_period, m_filter);
 
   m_progressDelay->setObjectName(QStringLiteral("progressDelay"));
   m_progressDelay->setSingleShot(true);
@@ -124,7 +128,18 @@ void Store::logsChanged() {
     m_changeQueued = true;  // the running refresh may have listed the files before the change
     return;
   }
-  refresh(false);
+  refreshChanged();
+}
+
+void Store::refreshChanged() {
+  // A change before the first snapshot, or one the watch cannot name path by path, is for a
+  // walk of the home to find.
+  std::optional<std::vector<std::string>> changed = m_watch->takeChanges();
+  if (!m_snapshot || !m_watch->healthy() || !changed) {
+    refresh(false);
+    return;
+  }
+  startRefresh(false, std::move(changed));
 }
 
 void Store::tick() {
@@ -145,6 +160,11 @@ void Store::refresh(bool rebuild) {
     m_rebuildRequested = m_rebuildRequested || rebuild;
     return;
   }
+  m_watch->takeChanges();  // a whole refresh finds them all
+  startRefresh(rebuild, std::nullopt);
+}
+
+void Store::startRefresh(bool rebuild, std::optional<std::vector<std::string>> changed) {
   m_changeQueued = false;  // this refresh sees every change made so far
   setLoading(true);
   setRebuilding(rebuild);
@@ -157,6 +177,8 @@ void Store::refresh(bool rebuild) {
                  m_snapshot ? std::optional(m_snapshot->revision) : std::nullopt,
                  m_menuReports,
                  m_env.refresh,
+                 std::move(changed),
+                 m_env.refreshChanged,
                  m_env.clock,
                  m_env.calendar};
   // The job runs on the queue's thread; it reaches the store only through queued calls,
@@ -196,7 +218,7 @@ void Store::publish(RefreshResult result) {
     m_rebuildRequested = false;
     refresh(true);
   } else if (m_changeQueued) {
-    refresh(false);
+    refreshChanged();
   }
 }
 
@@ -230,16 +252,15 @@ void Store::reloadReport(std::optional<MenuReports> prepared) {
 }
 
 void Store::reloadDashboard() {
-  m_selectedReport = m_menuReports.dashboard(m_days, m_filter);
+  m_selectedReport = m_menuReports.dashboard(m_period, m_filter);
   emit selectedReportChanged();
   updateCanExport();
 }
 
-void Store::setDays(int days) {
-  if (days != 1 && days != 7 && days != 30 && days != 90) return;
-  if (!replace(m_days, days)) return;
-  m_preferences.setRange(days);
-  emit daysChanged();
+void Store::setPeriod(Period period) {
+  if (!replace(m_period, period)) return;
+  m_preferences.setRange(period);
+  emit periodChanged();
   reloadDashboard();
 }
 

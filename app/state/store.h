@@ -14,6 +14,7 @@
 #include "app/state/appearance_mode.h"
 #include "app/state/menu_period.h"
 #include "app/state/menu_reports.h"
+#include "app/state/period.h"
 #include "app/state/preferences.h"
 #include "app/state/qml_singleton.h"
 #include "app/state/store_enums.h"
@@ -54,7 +55,6 @@ class Store : public QObject, public QmlSingleton<Store> {
   Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
   Q_PROPERTY(bool showPreferences READ showPreferences WRITE setShowPreferences NOTIFY
                  showPreferencesChanged)
-  Q_PROPERTY(int days READ days WRITE setDays NOTIFY daysChanged)
   Q_PROPERTY(QDateTime now READ nowDateTime NOTIFY nowChanged)
   Q_PROPERTY(QString failure READ failure WRITE setFailure NOTIFY failureChanged)
   Q_PROPERTY(bool cost READ cost WRITE setCost NOTIFY costChanged)
@@ -73,7 +73,7 @@ class Store : public QObject, public QmlSingleton<Store> {
   // `cache` is the index cache directory (absent: nothing persisted); `preferences` must
   // outlive the store. Reads the preferences and lays out empty reports; starts nothing.
   Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
-        StoreEnvironment environment = {}, QObject* parent = nullptr);
+        StoreEnvironment environment, QObject* parent = nullptr);
   // Waits for a running refresh to finish, so that its thread never outlives the store.
   ~Store() override;
 
@@ -85,7 +85,7 @@ class Store : public QObject, public QmlSingleton<Store> {
   bool showRefreshProgress() const { return m_showRefreshProgress; }
   double progress() const { return m_progress; }
   bool showPreferences() const { return m_showPreferences; }
-  int days() const { return m_days; }
+  Period period() const { return m_period; }
   std::optional<Provider> filter() const { return m_filter; }
   Instant now() const { return m_now; }
   QDateTime nowDateTime() const;
@@ -149,14 +149,14 @@ class Store : public QObject, public QmlSingleton<Store> {
   // Installs `prepared`, or reports built now from the snapshot when it is absent, and the
   // matching dashboard report.
   void reloadReport(std::optional<MenuReports> prepared);
-  // The dashboard period: 1, 7, 30 or 90 days; other values are ignored.
-  Q_INVOKABLE void setDays(int days);
+  // The dashboard period.
+  void setPeriod(Period period);
   // The dashboard's provider filter (absent: both); not stored.
   void select(std::optional<Provider> provider);
   Q_INVOKABLE void selectProvider(brimwell::qml::ProviderEnum::Value provider);
   Q_INVOKABLE void clearFilter() { select(std::nullopt); }
   void setMenuPeriod(MenuPeriod period);
-  // Picks `selectedReport` for the current days and filter out of the period reports.
+  // Picks `selectedReport` for the current period and filter out of the period reports.
   Q_INVOKABLE void reloadDashboard();
   // Asks for a file with exportLocationRequested, then, once saveExport() names one, writes
   // the dashboard's usage there as CSV on a background thread; `exporting` is set meanwhile
@@ -178,7 +178,7 @@ class Store : public QObject, public QmlSingleton<Store> {
   void showRefreshProgressChanged();
   void progressChanged();
   void showPreferencesChanged();
-  void daysChanged();
+  void periodChanged();
   void filterChanged();
   void nowChanged();
   void failureChanged();
@@ -213,6 +213,10 @@ class Store : public QObject, public QmlSingleton<Store> {
   void publishFailure();
   void minutePassed();
   void logsChanged();
+  // A refresh of what the watch saw change, or a whole one when it cannot say.
+  void refreshChanged();
+  // Starts a refresh on the background queue (`changed`: of those paths only).
+  void startRefresh(bool rebuild, std::optional<std::vector<std::string>> changed);
   void startExport(const ExportJob& job, const QString& path);
   void setLoading(bool loading);
   void setRebuilding(bool rebuilding);
@@ -234,7 +238,7 @@ class Store : public QObject, public QmlSingleton<Store> {
   bool m_showRefreshProgress = false;
   double m_progress = 0;
   bool m_showPreferences = false;
-  int m_days = 7;
+  Period m_period = Period::week;
   std::optional<Provider> m_filter;
   Instant m_now;
   QString m_failure;  // empty: no message

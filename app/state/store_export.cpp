@@ -13,7 +13,7 @@ void Store::exportUsage() {
   if (!canExport() || !m_snapshot || m_pendingExport) return;
   m_pendingExport = std::make_unique<ExportJob>(
       ExportJob{m_snapshot->events, m_selectedReport.start, m_now, m_filter, m_env.calendar()});
-  emit exportLocationRequested(QString::fromStdString(exportFileName(m_now, m_days)),
+  emit exportLocationRequested(QString::fromStdString(exportFileName(m_now, m_period)),
                                QString::fromUtf8(kExportPanelTitle));
 }
 

@@ -129,11 +129,11 @@ std::string csv(std::span<const Event> events, Instant start, Instant finish,
   return out;
 }
 
-std::string exportFileName(Instant now, int days) {
+std::string exportFileName(Instant now, Period period) {
   std::string name = "Brimwell-";
   name += formatted(now, "yyyy-MM-dd");
   name += '-';
-  name += std::to_string(days);
+  name += std::to_string(rawValue(period));
   name += "d.csv";
   return name;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/state/period.h"
 #include "core/model/calendar.h"
 #include "core/model/event.h"
 #include "core/model/instant.h"
@@ -27,6 +28,6 @@ std::string csv(std::span<const Event> events, Instant start, Instant finish,
                 std::optional<Provider> provider, const Calendar& calendar);
 
 // "Brimwell-2025-03-04-7d.csv": the local date of `now` and the dashboard's period.
-std::string exportFileName(Instant now, int days);
+std::string exportFileName(Instant now, Period period);
 
 }  // namespace brimwell

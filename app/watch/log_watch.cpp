@@ -45,10 +45,17 @@ uint32_t maskOf(bool tree, bool home) {
   return kFolderFlags | kEntriesComeAndGo | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 }
 
+// Codex compresses the rollouts it no longer writes to ("*.jsonl.zst"), which the refresh
+// reads too.
 bool isSessionLog(std::string_view name) {
-  constexpr std::string_view ext = ".jsonl";
-  return name.size() > ext.size() && name.substr(name.size() - ext.size()) == ext;
+  const auto endsWith = [&](std::string_view ext) {
+    return name.size() > ext.size() && name.substr(name.size() - ext.size()) == ext;
+  };
+  return endsWith(".jsonl") || endsWith(".jsonl.zst");
 }
+
+// Beyond this many paths in one burst, a walk of the home costs less than examining each.
+constexpr size_t kMostPaths = 512;
 
 // The visible subfolders of `path`, symbolic links left out as the refresh leaves them.
 std::vector<std::string> subfolders(const std::string& path) {
@@ -95,6 +102,9 @@ bool LogWatch::start() {
   release();
   m_running = true;
   m_failed = false;
+  // Whatever happened while nothing watched is for a walk of the home to find.
+  m_changed.clear();
+  m_everything = true;
   m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (m_fd < 0) {
     fail("no inotify instance is left (fs.inotify.max_user_instances)");
@@ -118,6 +128,14 @@ void LogWatch::stop() {
 }
 
 bool LogWatch::pending() const { return m_quiet->isActive(); }
+
+std::optional<std::vector<std::string>> LogWatch::takeChanges() {
+  std::optional<std::vector<std::string>> paths;
+  if (!m_everything) paths.emplace(m_changed.begin(), m_changed.end());
+  m_changed.clear();
+  m_everything = false;
+  return paths;
+}
 
 bool LogWatch::add(const std::string& path, Role role) {
   if (m_fd < 0) return false;
@@ -189,7 +207,11 @@ void LogWatch::handle(int descriptor, uint32_t mask, const char* name) {
   }
   const Watched watched = found->second;
   if (mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
-    noteChange();
+    if (watched.role == Role::tree) {
+      noteChange(watched.path);
+    } else {
+      noteChange();
+    }
     return;
   }
   const std::string_view entry = name;
@@ -202,7 +224,7 @@ void LogWatch::handle(int descriptor, uint32_t mask, const char* name) {
   switch (watched.role) {
     case Role::home:
       if (!folder && entry == kClaudeStatus) {
-        noteChange();
+        schedule();  // no session log changed; every refresh looks at this file
       } else if (folder && (arrived || left) &&
                  std::any_of(kToolFolders.begin(), kToolFolders.end(),
                              [&](const ToolFolder& tool) { return tool.name == entry; })) {
@@ -231,9 +253,9 @@ void LogWatch::handle(int descriptor, uint32_t mask, const char* name) {
         if (!(arrived || left)) break;
         if (arrived) addTree(path);
         if (left) forgetBelow(path);
-        noteChange();
+        noteChange(path);
       } else if (isSessionLog(entry)) {
-        noteChange();
+        noteChange(path);
       }
       break;
   }
@@ -274,7 +296,17 @@ void LogWatch::release() {
   m_watched.clear();
 }
 
-void LogWatch::noteChange() {
+void LogWatch::noteChange(const std::string* path) {
+  if (path == nullptr || m_changed.size() >= kMostPaths) {
+    m_everything = true;
+    m_changed.clear();
+  } else if (!m_everything) {
+    m_changed.insert(*path);
+  }
+  schedule();
+}
+
+void LogWatch::schedule() {
   using std::chrono::milliseconds;
   if (!m_quiet->isActive()) m_burst.start();
   const milliseconds left = m_options.longest - milliseconds(m_burst.elapsed());

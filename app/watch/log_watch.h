@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -60,6 +62,11 @@ class LogWatch : public QObject {
   bool pending() const;
   // The folders and files watched now.
   int watches() const { return static_cast<int>(m_watched.size()); }
+  // The paths changed since the last call (or start()): session logs written, created or
+  // removed, folders that came or went. Nothing when what changed is not known path by path:
+  // events were lost, a session folder's root came or went, or so many paths changed that a
+  // walk of the home costs less. The call forgets them either way.
+  std::optional<std::vector<std::string>> takeChanges();
 
  signals:
   void changed();
@@ -81,7 +88,11 @@ class LogWatch : public QObject {
   void forgetBelow(const std::string& path);
   void fail(const char* why);
   void release();
-  void noteChange();
+  // A change somewhere; `path` names it, when it is known path by path.
+  void noteChange(const std::string* path = nullptr);
+  void noteChange(const std::string& path) { noteChange(&path); }
+  // Says `changed` once the burst has settled.
+  void schedule();
 
   std::filesystem::path m_home;
   Options m_options;
@@ -91,7 +102,9 @@ class LogWatch : public QObject {
   std::unique_ptr<QSocketNotifier> m_notifier;
   std::unordered_map<int, Watched> m_watched;
   QTimer* m_quiet;
-  QElapsedTimer m_burst;  // since the first change not said yet
+  QElapsedTimer m_burst;                      // since the first change not said yet
+  std::unordered_set<std::string> m_changed;  // paths not taken yet
+  bool m_everything = false;                  // what changed is not known path by path
 };
 
 }  // namespace brimwell

@@ -87,7 +87,7 @@ std::string ClaudeWriter::response(ClaudeTool tool, bool oneLine) {
   if (tool != ClaudeTool::kNone) blocks[n++] = 2;
 
   std::string_view model = model_;
-  if (random_.chance(0.06)) model = "claude-haiku-5-5";
+  if (random_.chance(0.06)) model = occasional_;
   // Prompt tokens: the context read from cache, plus what was added since the last response.
   const int64_t fresh = std::min<int64_t>(
       static_cast<int64_t>(out_.size() - sizeSeen_) / 4 + random_.between(40, 900), 60000);

@@ -41,8 +41,11 @@ class ClaudeWriter {
 
   // Mean gap between two lines (at least 200 ms); sessions stretch from minutes to hours.
   void setPace(int64_t meanGapMs) { meanGap_ = std::max<int64_t>(meanGapMs, 200); }
-  // The model of the following responses (one in sixteen still says claude-haiku-5-5).
+  // The model of the following responses (one in sixteen still says the occasional model).
   void setModel(std::string_view model) { model_ = model; }
+  // The model one response in sixteen names instead, claude-haiku-5-5 unless set.
+  void setOccasionalModel(std::string_view model) { occasional_ = model; }
+  const std::string& occasionalModel() const { return occasional_; }
   // The uuid the next line names as its parent.
   void setParent(std::string uuid) { parent_ = std::move(uuid); }
   // Scales the length of every text and encoded blob (not ids, not token counts) and the share
@@ -90,7 +93,7 @@ class ClaudeWriter {
   const TextPool& pool_;
   HomeStats& stats_;
   ClaudeSource source_;
-  std::string parent_, model_;
+  std::string parent_, model_, occasional_ = "claude-haiku-5-5";
   int64_t time_, latest_, meanGap_ = 8000, context_ = 0, responses_ = 0;
   size_t sizeSeen_ = 0;
   double textScale_ = 1.0;

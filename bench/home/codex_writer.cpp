@@ -115,7 +115,13 @@ void CodexWriter::fork(const std::string& id, const std::string& parentId, std::
 
 void CodexWriter::turn(size_t target) {
   tick(random_.chance(0.1) ? random_.between(2, 60) * kMinute : 0);
-  if (random_.chance(0.05)) model_ = kCodexModels[random_.below(4)];
+  if (random_.chance(0.05)) {
+    if (switches_ != nullptr && !switches_->empty()) {
+      model_ = (*switches_)[random_.below(switches_->size())];
+    } else {
+      model_ = kCodexModels[random_.below(4)];
+    }
+  }
   stamp("turn_context");
   out_ += R"({"cwd":")";
   out_ += cwd_;

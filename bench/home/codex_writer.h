@@ -29,7 +29,15 @@ class CodexWriter {
   void setPace(int64_t meanGapMs) { meanGap_ = std::max<int64_t>(meanGapMs, 200); }
   // Scales the length of every text and encoded blob (not ids, not token counts); 1 by default.
   void setTextScale(double scale) { textScale_ = scale; }
+  // The model of the following turns, and the models a turn now and then switches to (the
+  // usual four when `switches` is empty); `switches` must outlive the writer.
+  void setModel(std::string_view model, const std::vector<std::string>& switches) {
+    model_ = model;
+    switches_ = &switches;
+  }
 
+  // The model of the latest turn.
+  const std::string& model() const { return model_; }
   // The time of the last line written.
   int64_t time() const { return time_; }
   // The responses written so far.
@@ -75,6 +83,7 @@ class CodexWriter {
   const TextPool& pool_;
   HomeStats& stats_;
   std::string cwd_, model_, effort_;
+  const std::vector<std::string>* switches_ = nullptr;
   int64_t time_, latest_, meanGap_ = 8000, context_ = 0, primary_ = 0, secondary_ = 0;
   int64_t responses_ = 0;
   double textScale_ = 1.0;

@@ -90,6 +90,11 @@ void HomeWriter::claudeSession(size_t index, const SessionPlan& session,
                       latest_);
   writer.setPace(paceFor(session, target, start, random));
   writer.setTextScale(textScale_);
+  const std::vector<std::string>& claudeModels = models_.claude;
+  if (!claudeModels.empty()) {
+    writer.setModel(claudeModels[index % claudeModels.size()]);
+    writer.setOccasionalModel(claudeModels[random.below(claudeModels.size())]);
+  }
   if (resumed) {
     // A resumed conversation starts with a summary and a verbatim copy of where it left off.
     writer.summary(p.tailLeaf);
@@ -118,8 +123,14 @@ void HomeWriter::claudeSession(size_t index, const SessionPlan& session,
     ClaudeWriter sub(log_, random, pool_, stats_, agent, std::min(at, latest_ - kMinute), latest_);
     sub.setPace(paceFor(subagent, subTarget, at, random) / 2);
     sub.setTextScale(textScale_);
-    if (random.chance(0.5))
-      sub.setModel(random.chance(0.5) ? "claude-haiku-5-5" : "claude-sonnet-5-5");
+    if (random.chance(0.5)) {
+      if (!claudeModels.empty()) {
+        sub.setModel(claudeModels[random.below(claudeModels.size())]);
+      } else {
+        sub.setModel(random.chance(0.5) ? "claude-haiku-5-5" : "claude-sonnet-5-5");
+      }
+    }
+    if (!claudeModels.empty()) sub.setOccasionalModel(writer.occasionalModel());
     while (log_.size() < subTarget && sub.responses() < responseGoal(subagent)) sub.turn(subTarget);
     writeWholeFile(dir / source.sessionId / "subagents" / ("agent-" + agent.agentId + ".jsonl"),
                    log_, sub.time());
@@ -139,6 +150,8 @@ void HomeWriter::codexRollout(size_t index, const SessionPlan& rollout) {
   CodexWriter writer(log_, random, pool_, stats_, p.cwd, rollout.start, latest_);
   writer.setPace(paceFor(rollout, target, rollout.start, random));
   writer.setTextScale(textScale_);
+  if (!models_.codex.empty())
+    writer.setModel(models_.codex[index % models_.codex.size()], models_.codex);
   // Base instructions take at most a third of a small rollout.
   const int64_t instructions = std::min<int64_t>(
       random.between(2000, 15000),
@@ -176,6 +189,7 @@ void HomeWriter::codexFork(size_t index, const Project& project, const std::stri
   CodexWriter writer(log_, random, pool_, stats_, project.cwd, start, latest_);
   writer.setPace(8000);
   writer.setTextScale(textScale_);
+  if (!models_.codex.empty()) writer.setModel(parent.model(), models_.codex);
   writer.fork(id, parentId, copy, cut, subagent, random.chance(0.5));
   const size_t target = log_.size() + static_cast<size_t>(random.between(20000, 200000));
   while (log_.size() < target) writer.turn(target);

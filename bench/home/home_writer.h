@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/home/codex_writer.h"
 #include "bench/home/home_stats.h"
+#include "bench/home/model_set.h"
 #include "bench/home/project.h"
 #include "bench/home/text_pool.h"
 
@@ -44,6 +46,11 @@ class HomeWriter {
                      const std::vector<SessionPlan>& subagents);
   // With `forks`, about one rollout in four gets a fork or a subagent (see codexRollout).
   void setForks(bool forks) { forks_ = forks; }
+  // The models of the following files, instead of the usual four of each: the `index`-th
+  // session or rollout of a kind starts with the `index`-th model of its kind, round the list,
+  // so that every model of the set shows once there are as many files; subagents and the
+  // occasional other model draw from the set.
+  void setModels(ModelSet models) { models_ = std::move(models); }
 
   // Writes the `index`-th Codex rollout under .codex/sessions/YYYY/MM/DD, or (about 15% of
   // them) under .codex/archived_sessions. With forks on, then sometimes a fork or a subagent of
@@ -74,6 +81,7 @@ class HomeWriter {
   // Bytes written over (or under) the byte goals so far, taken off (or added to) the next one.
   int64_t claudeCarry_ = 0, codexCarry_ = 0;
   bool forks_ = false;
+  ModelSet models_;
 };
 
 }  // namespace brimwell::bench

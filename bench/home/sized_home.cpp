@@ -32,7 +32,7 @@ bool startsEarlier(const SessionPlan& a, const SessionPlan& b) { return a.start 
 }  // namespace
 
 HomeStats writeSizedHome(const std::filesystem::path& out, int64_t size, uint64_t seed, int64_t now,
-                         bool forks) {
+                         bool forks, const ModelSet& models) {
   RandomSource plan(seed * 0x9e3779b97f4a7c15ULL + 17);
 
   // About 350 KB per file on average: 50 MB → 150 files, 3 GB → 9,200.
@@ -73,6 +73,7 @@ HomeStats writeSizedHome(const std::filesystem::path& out, int64_t size, uint64_
 
   HomeWriter home(out, seed, now, std::move(projects), 1.0);
   home.setForks(forks);
+  if (!models.empty()) home.setModels(models);
   for (size_t i = 0; i < claude.size(); ++i) home.claudeSession(i, claude[i], subagents[i]);
   for (size_t i = 0; i < codex.size(); ++i) home.codexRollout(i, codex[i]);
   home.statusFile();

@@ -43,17 +43,49 @@ void prefault(const void* memory, size_t bytes, ThreadPool* pool, size_t workers
   });
 }
 
-}  // namespace
+// One combine's work in progress, step by step. Each step frees what later ones no longer
+// need, so that the peak stays where it was with one long function.
+struct Combining {
+  std::span<const std::span<const Event>> files;
+  ThreadPool* pool;
+  size_t workers;
 
-CombinedEvents combineEvents(std::span<const std::span<const Event>> files, ThreadPool* pool,
-                             size_t workers) {
-  // Every event gets a number, files one after another: the order in which keys are met.
-  std::vector<size_t> firstOfFile(files.size() + 1, 0);
+  // Every event's number, files one after another: the order in which keys are met.
+  // firstOfFile[f] is the number of file f's first event; the last entry is the total.
+  std::vector<size_t> firstOfFile;
+  size_t total = 0;
+  ScratchVector<const Event*> eventAt;
+  ScratchVector<uint64_t> times;  // by number: timeKey of the event's (folded) time
+
+  // By shard: (event, the first event of its key) for each event whose key came before.
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> repeats;
+  // The first event of each repeated key, with every later one absorbed into it.
+  boost::unordered_flat_map<uint32_t, Event> folded;
+  std::vector<bool> repeated;  // by number: a later event of a key met before
+  std::vector<bool> isFolded;  // by number: in `folded`
+
+  // The first event of each key, in the list's order.
+  KeyedIndices order;
+  // By number: the place in the list of the event's key.
+  ScratchVector<uint32_t> placeOf;
+
+  KeyedIndices numberEvents();
+  void findRepeats(KeyedIndices keys);
+  void foldRepeats();
+  void orderByTime();
+  void fillList(std::vector<Event>& events);
+  std::vector<std::vector<uint32_t>> positionsByFile();
+};
+
+// Numbers every event, files one after another, and notes where each one is and its time;
+// returns each event's key with its number.
+KeyedIndices Combining::numberEvents() {
+  firstOfFile.assign(files.size() + 1, 0);
   for (size_t f = 0; f < files.size(); ++f) firstOfFile[f + 1] = firstOfFile[f] + files[f].size();
-  const size_t total = firstOfFile.back();
-  ScratchVector<const Event*> eventAt(total);
+  total = firstOfFile.back();
+  eventAt = ScratchVector<const Event*>(total);
+  times = ScratchVector<uint64_t>(total);
   KeyedIndices keys(total);
-  ScratchVector<uint64_t> times(total);
   ThreadPool::forEachChunk(pool, workers, files.size(), kFilesPerChunk,
                            [&](size_t first, size_t end) {
                              for (size_t f = first; f < end; ++f) {
@@ -66,15 +98,17 @@ CombinedEvents combineEvents(std::span<const std::span<const Event>> files, Thre
                                }
                              }
                            });
+  return keys;
+}
 
-  // The repeated keys: the keys split into shards, each shard's in the order they were met,
-  // then each shard looked at on its own with a table small enough for a cache.
+// The repeated keys: the keys split into shards, each shard's in the order they were met,
+// then each shard looked at on its own with a table small enough for a cache.
+void Combining::findRepeats(KeyedIndices keys) {
   const Buckets shards = splitStably(
       keys, size_t{1} << kShardBits, [](const KeyedIndex& item) { return shardOf(item.key); }, pool,
       workers);
   KeyedIndices().swap(keys);
-  // By shard: (event, the first event of its key) for each event whose key came before.
-  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> repeats(shards.start.size() - 1);
+  repeats.resize(shards.start.size() - 1);
   ThreadPool::forEachChunk(pool, workers, repeats.size(), 1, [&](size_t shard, size_t) {
     const uint32_t begin = shards.start[shard];
     const uint32_t end = shards.start[shard + 1];
@@ -85,12 +119,13 @@ CombinedEvents combineEvents(std::span<const std::span<const Event>> files, Thre
       if (!isFirst) repeats[shard].emplace_back(shards.items[i].index, it->second);
     }
   });
+}
 
-  // Few keys repeat: their events are folded here, in the order they were met, and the time
-  // of each folded event is its earliest.
-  boost::unordered_flat_map<uint32_t, Event> folded;
-  std::vector<bool> repeated(total, false);
-  std::vector<bool> isFolded(total, false);
+// Few keys repeat: their events are folded here, in the order they were met, and the time
+// of each folded event is its earliest.
+void Combining::foldRepeats() {
+  repeated.assign(total, false);
+  isFolded.assign(total, false);
   for (const auto& shard : repeats) {
     for (const auto& [n, first] : shard) {
       folded.try_emplace(first, *eventAt[first]).first->second.absorb(*eventAt[n]);
@@ -99,9 +134,11 @@ CombinedEvents combineEvents(std::span<const std::span<const Event>> files, Thre
     }
   }
   for (const auto& [first, event] : folded) times[first] = timeKey(event.time);
+}
 
-  // The time order of the first event of each key; at equal times the one met first. Each
-  // chunk of events counts its first events, then writes them after the earlier chunks' ones.
+// The time order of the first event of each key; at equal times the one met first. Each
+// chunk of events counts its first events, then writes them after the earlier chunks' ones.
+void Combining::orderByTime() {
   std::vector<size_t> firstsBefore((total + kEventsPerChunk - 1) / kEventsPerChunk + 1, 0);
   ThreadPool::forEachChunk(pool, workers, total, kEventsPerChunk, [&](size_t first, size_t end) {
     size_t count = 0;
@@ -109,7 +146,7 @@ CombinedEvents combineEvents(std::span<const std::span<const Event>> files, Thre
     firstsBefore[first / kEventsPerChunk + 1] = count;
   });
   for (size_t c = 1; c < firstsBefore.size(); ++c) firstsBefore[c] += firstsBefore[c - 1];
-  KeyedIndices order(firstsBefore.back());
+  order = KeyedIndices(firstsBefore.back());
   ThreadPool::forEachChunk(pool, workers, total, kEventsPerChunk, [&](size_t first, size_t end) {
     size_t k = firstsBefore[first / kEventsPerChunk];
     for (size_t n = first; n < end; ++n) {
@@ -118,15 +155,16 @@ CombinedEvents combineEvents(std::span<const std::span<const Event>> files, Thre
   });
   ScratchVector<uint64_t>().swap(times);
   sortByKey(order, pool, workers);
+}
 
-  // The list, each place filled from its event where it lies. The events are read in no
-  // order of memory: the ones a few places ahead are asked for early, so that the reads
-  // overlap instead of waiting on each other.
-  CombinedEvents out;
-  out.events.reserve(withHeadroom(order.size()));
-  prefault(out.events.data(), order.size() * sizeof(Event), pool, workers);
-  out.events.resize(order.size());
-  ScratchVector<uint32_t> placeOf(total);
+// The list, each place filled from its event where it lies. The events are read in no
+// order of memory: the ones a few places ahead are asked for early, so that the reads
+// overlap instead of waiting on each other.
+void Combining::fillList(std::vector<Event>& events) {
+  events.reserve(withHeadroom(order.size()));
+  prefault(events.data(), order.size() * sizeof(Event), pool, workers);
+  events.resize(order.size());
+  placeOf = ScratchVector<uint32_t>(total);
   ThreadPool::forEachChunk(
       pool, workers, order.size(), kEventsPerChunk, [&](size_t first, size_t end) {
         constexpr size_t kAhead = 8;
@@ -137,22 +175,39 @@ CombinedEvents combineEvents(std::span<const std::span<const Event>> files, Thre
             __builtin_prefetch(ahead + sizeof(Event) - 1);
           }
           const uint32_t n = order[k].index;
-          out.events[k] = isFolded[n] ? folded.at(n) : *eventAt[n];
+          events[k] = isFolded[n] ? folded.at(n) : *eventAt[n];
           placeOf[n] = static_cast<uint32_t>(k);
         }
       });
   for (const auto& shard : repeats) {
     for (const auto& [n, first] : shard) placeOf[n] = placeOf[first];
   }
+}
 
-  out.positions.resize(files.size());
+// Each file's events' places in the list, in the file's order.
+std::vector<std::vector<uint32_t>> Combining::positionsByFile() {
+  std::vector<std::vector<uint32_t>> positions(files.size());
   ThreadPool::forEachChunk(
       pool, workers, files.size(), kFilesPerChunk, [&](size_t first, size_t end) {
         for (size_t f = first; f < end; ++f) {
-          out.positions[f].assign(placeOf.begin() + static_cast<ptrdiff_t>(firstOfFile[f]),
-                                  placeOf.begin() + static_cast<ptrdiff_t>(firstOfFile[f + 1]));
+          positions[f].assign(placeOf.begin() + static_cast<ptrdiff_t>(firstOfFile[f]),
+                              placeOf.begin() + static_cast<ptrdiff_t>(firstOfFile[f + 1]));
         }
       });
+  return positions;
+}
+
+}  // namespace
+
+CombinedEvents combineEvents(std::span<const std::span<const Event>> files, ThreadPool* pool,
+                             size_t workers) {
+  Combining combining{.files = files, .pool = pool, .workers = workers};
+  combining.findRepeats(combining.numberEvents());
+  combining.foldRepeats();
+  combining.orderByTime();
+  CombinedEvents out;
+  combining.fillList(out.events);
+  out.positions = combining.positionsByFile();
   return out;
 }
 

@@ -19,6 +19,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 
 #include "core/index/thread_pool.h"
@@ -52,13 +53,19 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
   return buffer;
 }
 
-// One directory of the tree: its session files and subdirectories, each in name order.
+// A session file that is there but whose metadata could not be read.
+struct Unexamined {};
+
+// One directory of the tree: its session files and subdirectories, each in name order. The
+// files' inputs leave their paths out (the folder's path and the name make them): a tree of
+// tens of thousands of files is kept between refreshes.
 struct Folder {
+  using Entry = std::variant<Unexamined, Input, std::unique_ptr<Folder>>;
+
   std::string path;
   Provider provider = Provider::claude;
-  bool listed = false;     // false when the directory could not be opened or read to the end
-  int64_t unexamined = 0;  // session files whose metadata could not be read
-  std::vector<std::pair<std::string, std::variant<Input, std::unique_ptr<Folder>>>> entries;
+  bool listed = false;  // false when the directory could not be opened or read to the end
+  std::vector<std::pair<std::string, Entry>> entries;
 };
 
 // Lists one directory: session files get their metadata, subdirectories become folders that
@@ -90,13 +97,12 @@ void list(Folder& folder, std::vector<Folder*>& pending) {
       folder.entries.emplace_back(std::string(name), std::move(child));
     } else if (type != DT_LNK && isSessionLog(name, folder.provider)) {
       int error = 0;
-      if (auto input = Input::of(fd, entry->d_name, folder.path + '/' + std::string(name),
-                                 folder.provider, &error)) {
+      if (auto input = Input::of(fd, entry->d_name, {}, folder.provider, &error)) {
         folder.entries.emplace_back(std::string(name), std::move(*input));
       } else if (error != 0 && error != ENOENT) {
         // A session file that is there but cannot be examined is not read either: the
         // refresh must not call itself complete, nor drop the file's state and cache.
-        ++folder.unexamined;
+        folder.entries.emplace_back(std::string(name), Unexamined{});
       }
     }
     errno = 0;
@@ -160,12 +166,14 @@ void listAll(std::vector<Folder*> pending, unsigned threads, ThreadPool* pool) {
 }
 
 // Appends the files of `folder` and its subfolders, depth first in name order.
-void collect(Folder& folder, Discovery& out) {
+void collect(const Folder& folder, Discovery& out) {
   if (!folder.listed) ++out.skipped;
-  out.skipped += folder.unexamined;
-  for (auto& [name, entry] : folder.entries) {
-    if (auto* input = std::get_if<Input>(&entry)) {
-      out.inputs.push_back(std::move(*input));
+  for (const auto& [name, entry] : folder.entries) {
+    if (std::holds_alternative<Unexamined>(entry)) {
+      ++out.skipped;
+    } else if (const auto* input = std::get_if<Input>(&entry)) {
+      out.inputs.push_back(*input);
+      out.inputs.back().url = folder.path + '/' + name;
     } else {
       collect(*std::get<std::unique_ptr<Folder>>(entry), out);
     }
@@ -174,30 +182,175 @@ void collect(Folder& folder, Discovery& out) {
 
 }  // namespace
 
-Discovery discover(const std::filesystem::path& home, unsigned threads, ThreadPool* pool) {
-  Discovery result;
+struct SessionTree::Impl {
+  int64_t rootsSkipped = 0;  // roots that are, or lie under, a symbolic link
+  std::vector<std::unique_ptr<Folder>> roots;
+  std::unordered_map<std::string, Folder*> folders;  // every folder held, by its path
+
+  void hold(Folder& folder) {
+    folders[folder.path] = &folder;
+    for (auto& [name, entry] : folder.entries) {
+      if (auto* child = std::get_if<std::unique_ptr<Folder>>(&entry)) hold(**child);
+    }
+  }
+  void letGo(const Folder& folder) {
+    folders.erase(folder.path);
+    for (const auto& [name, entry] : folder.entries) {
+      if (const auto* child = std::get_if<std::unique_ptr<Folder>>(&entry)) letGo(**child);
+    }
+  }
+  // Puts `entry` under `name` in `folder` (nothing: takes it out), keeping name order.
+  void place(Folder& folder, const std::string& name, std::optional<Folder::Entry> entry) {
+    auto& entries = folder.entries;
+    const auto at =
+        std::lower_bound(entries.begin(), entries.end(), name,
+                         [](const auto& e, const std::string& n) { return e.first < n; });
+    const bool held = at != entries.end() && at->first == name;
+    if (held) {
+      if (const auto* child = std::get_if<std::unique_ptr<Folder>>(&at->second)) letGo(**child);
+    }
+    if (!entry) {
+      if (held) entries.erase(at);
+      return;
+    }
+    if (held) {
+      at->second = std::move(*entry);
+    } else {
+      entries.emplace(at, name, std::move(*entry));
+    }
+  }
+  // Examines `name` in `parent` as list() would; a folder is listed anew with all below it.
+  // Returns the folder listed, if it is one.
+  Folder* examine(Folder& parent, const std::string& name);
+};
+
+Folder* SessionTree::Impl::examine(Folder& parent, const std::string& name) {
+  const int fd = open(parent.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // The folder itself can no longer be listed: as a walk would find it, all of it again.
+    Folder* grand = nullptr;
+    const size_t slash = parent.path.rfind('/');
+    if (const auto it = folders.find(parent.path.substr(0, slash)); it != folders.end()) {
+      grand = it->second;
+    }
+    if (grand == nullptr) {
+      // A root: listed anew in place.
+      auto fresh = std::make_unique<Folder>();
+      fresh->path = parent.path;
+      fresh->provider = parent.provider;
+      listAll({fresh.get()}, 1, nullptr);
+      letGo(parent);
+      parent = std::move(*fresh);
+      hold(parent);
+      return &parent;
+    }
+    return examine(*grand, parent.path.substr(slash + 1));
+  }
+  struct stat st {};
+  std::optional<Folder::Entry> entry;
+  Folder* listed = nullptr;
+  if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      auto child = std::make_unique<Folder>();
+      child->path = parent.path + '/' + name;
+      child->provider = parent.provider;
+      listAll({child.get()}, 1, nullptr);
+      listed = child.get();
+      entry = std::move(child);
+    } else if (!S_ISLNK(st.st_mode) && isSessionLog(name, parent.provider)) {
+      int error = 0;
+      if (auto input = Input::of(fd, name.c_str(), {}, parent.provider, &error)) {
+        entry = std::move(*input);
+      } else if (error != 0 && error != ENOENT) {
+        entry = Unexamined{};
+      }
+    }
+  } else if (errno != ENOENT && errno != ENOTDIR && isSessionLog(name, parent.provider)) {
+    entry = Unexamined{};
+  }
+  close(fd);
+  place(parent, name, std::move(entry));
+  if (listed != nullptr) hold(*listed);
+  return listed;
+}
+
+SessionTree::SessionTree(const std::filesystem::path& home, unsigned threads, ThreadPool* pool)
+    : impl_(std::make_unique<Impl>()) {
   // The home itself may be reached through a link (a mounted or moved home folder); only
   // links inside it disqualify a root.
   const std::filesystem::path realHome = resolved(home);
-  std::vector<std::unique_ptr<Folder>> roots;
   for (const Root& root : kRoots) {
     const std::filesystem::path path = home / root.path;
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) continue;
     if (realHome.empty() || resolved(path) != realHome / root.path) {
-      ++result.skipped;
+      ++impl_->rootsSkipped;
       continue;
     }
     auto folder = std::make_unique<Folder>();
-    folder->path = path.native();
+    folder->path = path.lexically_normal().native();
     folder->provider = root.provider;
-    roots.push_back(std::move(folder));
+    impl_->roots.push_back(std::move(folder));
   }
   std::vector<Folder*> pending;
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) pending.push_back(it->get());
+  for (auto it = impl_->roots.rbegin(); it != impl_->roots.rend(); ++it)
+    pending.push_back(it->get());
   listAll(std::move(pending), std::max(1u, threads), pool);
-  for (auto& root : roots) collect(*root, result);
+  for (auto& root : impl_->roots) impl_->hold(*root);
+}
+
+SessionTree::~SessionTree() = default;
+SessionTree::SessionTree(SessionTree&&) noexcept = default;
+SessionTree& SessionTree::operator=(SessionTree&&) noexcept = default;
+
+bool SessionTree::update(const std::vector<std::string>& paths) {
+  // Shorter paths first: a folder listed anew holds whatever was named below it.
+  std::vector<std::string> order(paths);
+  std::sort(order.begin(), order.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  std::vector<std::string> listedAnew;
+  const auto below = [](const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+  };
+  for (const std::string& named : order) {
+    std::string path = std::filesystem::path(named).lexically_normal().native();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (std::any_of(listedAnew.begin(), listedAnew.end(), [&](const std::string& folder) {
+          return path == folder || below(path, folder);
+        })) {
+      continue;
+    }
+    // The nearest folder held above it; the path then stands for its entry there.
+    Folder* parent = nullptr;
+    std::string child = path;
+    while (parent == nullptr) {
+      const size_t slash = child.rfind('/');
+      if (slash == std::string::npos || slash == 0) return false;
+      const std::string up = child.substr(0, slash);
+      if (const auto it = impl_->folders.find(up); it != impl_->folders.end()) {
+        parent = it->second;
+      } else {
+        child = up;
+      }
+    }
+    const std::string name = child.substr(parent->path.size() + 1);
+    if (name.front() == '.') continue;  // hidden: never held
+    if (Folder* listed = impl_->examine(*parent, name)) listedAnew.push_back(listed->path);
+  }
+  return true;
+}
+
+Discovery SessionTree::discovery() const {
+  Discovery result;
+  result.skipped = impl_->rootsSkipped;
+  for (const auto& root : impl_->roots) collect(*root, result);
   return result;
+}
+
+Discovery discover(const std::filesystem::path& home, unsigned threads, ThreadPool* pool) {
+  return SessionTree(home, threads, pool).discovery();
 }
 
 }  // namespace brimwell

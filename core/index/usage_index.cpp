@@ -138,6 +138,16 @@ UsageIndex::UsageIndex(std::filesystem::path home, std::optional<std::filesystem
 UsageIndex::~UsageIndex() = default;
 
 Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
+  return run(rebuild, nullptr, progress);
+}
+
+Snapshot UsageIndex::refreshChanged(const std::vector<std::string>& changed,
+                                    const Progress& progress) {
+  return run(false, &changed, progress);
+}
+
+Snapshot UsageIndex::run(bool rebuild, const std::vector<std::string>* changed,
+                         const Progress& progress) {
   std::lock_guard guard(lock_);
   stage_ = RefreshStage::discovery;
   Snapshot snapshot;
@@ -159,7 +169,7 @@ Snapshot UsageIndex::refresh(bool rebuild, const Progress& progress) {
       if (!cache_ || rebuild || !files_.empty() || !listing.start([&] { listCache(pass); })) {
         pass.listLater = true;
       }
-      discoverFiles(pass);
+      discoverFiles(pass, rebuild || !hasScanned_ ? nullptr : changed);
       listing.wait();
       if (listing.ranOutOfMemory()) throw std::bad_alloc();
     }
@@ -190,6 +200,7 @@ Snapshot UsageIndex::endOutOfMemory() {
   // them. The list itself is only ever swapped whole, so the snapshots already handed out
   // stay as they were; the next refresh, a first one again, builds a new list.
   files_.clear();
+  tree_.reset();
   hasScanned_ = false;
   Snapshot failed;
   failed.outOfMemory = stage_;
@@ -197,9 +208,15 @@ Snapshot UsageIndex::endOutOfMemory() {
 }
 
 // Discover: the session files under the home, in root and name order, and their bytes for
-// the progress fraction. Roots and folders that could not be walked count in `skipped`.
-void UsageIndex::discoverFiles(Pass& pass) {
-  pass.discovery = discover(home_, threads_, pool_.get());
+// the progress fraction. Roots and folders that could not be walked count in `skipped`. Told
+// what changed, only that is examined, in the tree the last walk left; otherwise (or when
+// that cannot tell) the home is walked.
+void UsageIndex::discoverFiles(Pass& pass, const std::vector<std::string>* changed) {
+  if (changed == nullptr || !tree_ || !tree_->update(*changed)) {
+    tree_.reset();  // before the walk: never two trees at once
+    tree_ = std::make_unique<SessionTree>(home_, threads_, pool_.get());
+  }
+  pass.discovery = tree_->discovery();
   pass.snapshot.skipped = pass.discovery.skipped;
   int64_t totalBytes = 0;
   for (const Input& input : pass.discovery.inputs) totalBytes += input.size;

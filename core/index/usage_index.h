@@ -20,6 +20,7 @@ namespace brimwell {
 
 class IndexCache;
 class SessionFileReader;
+class SessionTree;
 class CacheWriter;
 class ThreadPool;
 
@@ -49,14 +50,23 @@ class UsageIndex {
   // index's lock, at most once per 3% of the bytes; it must not call back into the index. The
   // threads a refresh uses are kept for the next one: a refresh of an unchanged home starts none.
   Snapshot refresh(bool rebuild, const Progress& progress = {});
+  // The same, told which paths under the session folders changed since the last refresh
+  // (files written, created or removed; folders created, removed or moved), as a watch of
+  // those folders reports them: only those are examined again, the rest of the home is taken
+  // as the last refresh found it. The result is the one refresh(false) would give as long as
+  // nothing else changed. Walks the whole home after all when the index holds no walk to build
+  // on or a path lies outside the walked folders.
+  Snapshot refreshChanged(const std::vector<std::string>& changed, const Progress& progress = {});
 
  private:
   struct Job;
   struct Pass;
   struct Reading;
 
+  Snapshot run(bool rebuild, const std::vector<std::string>* changed, const Progress& progress);
+
   // The steps of a refresh, in the order refresh() takes them.
-  void discoverFiles(Pass& pass);
+  void discoverFiles(Pass& pass, const std::vector<std::string>* changed);
   void planReads(Pass& pass);
   void listCache(Pass& pass) const;
   void readInParallel(Pass& pass, Reading& reading);
@@ -81,6 +91,7 @@ class UsageIndex {
   LineBudget lineBudget_;                            // shared by the reader threads
   std::unordered_map<uint64_t, IndexedFile> files_;  // their events are in `events_`
   SharedEventList events_;
+  std::unique_ptr<SessionTree> tree_;  // what the last refresh found, for the next to build on
   uint64_t revision_ = 0;
   bool hasScanned_ = false;
   ClaudePlanSource claudePlan_;

@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
   const QTemporaryDir home;
   qputenv("HOME", QFile::encodeName(home.path()));
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+  // Controls react to the pointer hovering over them, as on a desktop with a mouse (the
+  // offscreen platform would leave hover effects off).
+  qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
   // The export's save panel is a widget dialog: the views run in a QApplication, as in the
   // program (the test runner only makes a QGuiApplication when there is none).
   QApplication application(argc, argv);

@@ -31,34 +31,12 @@
 # bench/time_shell.sh's. Exits 77 (skipped) when a program it needs is missing.
 set -euo pipefail
 
-usage() {
-  echo "usage: $0 panel|xembed <brimwell> <folder> [generate_home]" >&2
-  exit 2
-}
-[ $# -ge 3 ] || usage
-kind="$1"
-brimwell="$2"
-folder="$3"
-generate_home="${4:-}"
-case "$kind" in panel | xembed) ;; *) usage ;; esac
-
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../support/desktop-session.sh"
 source "$here/../support/brimwell-windows.sh"
 source "$here/../support/brimwell-checks.sh"
 
-if ! desktop_inside; then
-  missing="$(desktop_missing_tools "$kind")"
-  if [ -n "$missing" ]; then
-    echo "skipped: the desktop test needs these programs:" $missing
-    exit 77
-  fi
-  [ -x "$brimwell" ] || { echo "not an executable: $brimwell" >&2; exit 2; }
-  rm -rf "$folder"
-  mkdir -p "$folder"
-  desktop_write_home "$folder/home" "$generate_home"
-  desktop_enter "$folder" "$0" "$@"
-fi
+desktop_test_begin "panel|xembed" "$0" "$@"
 
 # ---- checks --------------------------------------------------------------------------------
 

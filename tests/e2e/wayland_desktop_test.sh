@@ -17,35 +17,12 @@
 # screenshots land there too. Exits 77 (skipped) when a program it needs is missing.
 set -euo pipefail
 
-usage() {
-  echo "usage: $0 gnome|sway <brimwell> <folder> [generate_home]" >&2
-  exit 2
-}
-[ $# -ge 3 ] || usage
-kind="$1"
-brimwell="$2"
-folder="$3"
-generate_home="${4:-}"
-case "$kind" in gnome | sway) ;; *) usage ;; esac
-
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../support/desktop-session.sh"
 source "$here/../support/brimwell-windows.sh"
 source "$here/../support/brimwell-checks.sh"
 
-if ! desktop_inside; then
-  missing="$(desktop_missing_tools "$kind")"
-  if [ -n "$missing" ]; then
-    echo "skipped: the $kind desktop test needs these programs:" $missing
-    exit 77
-  fi
-  [ -x "$brimwell" ] || { echo "not an executable: $brimwell" >&2; exit 2; }
-  rm -rf "$folder"
-  mkdir -p "$folder"
-  desktop_write_home "$folder/home" "$generate_home"
-  desktop_kind="$kind"
-  desktop_enter "$folder" "$0" "$@"
-fi
+desktop_test_begin "gnome|sway" "$0" "$@"
 
 set -E
 trap 'echo "failed: line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -199,8 +176,14 @@ click_icon 3
 desktop_wait 20 "the menu to be drawn" menu_drawn "menu-$kind-before" "menu-$kind"
 [ "$(menu_calls)" -gt "$calls" ] || fail "the panel asked nothing of the item's menu"
 brimwell_popover_closed "$app" || fail "the right click opened the popover"
-desktop_key Down
-desktop_key Return
+if [ "$kind" = sway ]; then
+  # waybar's bar takes no keyboard, nor do its menus: the first entry is clicked, where GTK
+  # puts it, just below and right of the point the menu was asked for.
+  desktop_click $((icon_x + 40)) $((icon_y + 15))
+else
+  desktop_key Down
+  desktop_key Return
+fi
 desktop_wait 20 "the dashboard after \"Open Brimwell\"" brimwell_window "$app" dashboard >/dev/null
 
 step "a second start brings the closed window back and exits 0"

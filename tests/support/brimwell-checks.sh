@@ -9,6 +9,34 @@ fail() {
 step() { echo "-- $*"; }
 not() { ! "$@"; }
 
+# desktop_test_begin <kinds> <script> <args...>: the start every desktop test shares. Reads its
+# arguments, "<kind> <brimwell> <folder> [generate_home]" with kind one of <kinds> ("panel|xembed"),
+# into $kind, $brimwell, $folder and $generate_home. On the first run, outside the session, it
+# exits 77 naming the programs that kind of desktop lacks, empties the folder, writes the home
+# there and runs <script> again inside the session (desktop_enter): it returns only there.
+desktop_test_begin() {
+  local kinds="$1" script="$2" missing
+  shift 2
+  if [ $# -lt 3 ] || ! [[ "$1" =~ ^($kinds)$ ]]; then
+    echo "usage: $script $kinds <brimwell> <folder> [generate_home]" >&2
+    exit 2
+  fi
+  kind="$1" brimwell="$2" folder="$3" generate_home="${4:-}"
+  desktop_inside && return 0
+  missing="$(desktop_missing_tools "$kind")"
+  if [ -n "$missing" ]; then
+    # shellcheck disable=SC2086 # one line, the programs separated by spaces
+    echo "skipped: the $kind desktop test needs these programs:" $missing
+    exit 77
+  fi
+  [ -x "$brimwell" ] || { echo "not an executable: $brimwell" >&2; exit 2; }
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  desktop_write_home "$folder/home" "$generate_home"
+  desktop_kind="$kind"
+  desktop_enter "$folder" "$script" "$@"
+}
+
 # desktop_write_home <home> [generate_home]: session logs from today and the days before, so
 # that the windows show numbers; the generator's 2 MB when it is given, else two small logs.
 desktop_write_home() {
@@ -78,7 +106,12 @@ check_popover_hints() {
     fail "the popover names a hidden window ($parent) as its parent"
 }
 
-active_window_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# Whether window $1 has the keyboard: the window manager's active window, or for a window it
+# does not manage (the unmanaged popover on sway), the X input focus itself.
+active_window_is() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] ||
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
 
 # check_icon_contrast <before> <after> <top> <bottom> <icon size> [<left> <right>]: finds the
 # icon in screenshot <after> (<before>: the same panel without it) within that band of the

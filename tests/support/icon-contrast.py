@@ -6,10 +6,10 @@
 <before.png> shows the panel without our item, <after.png> with it; only the band of rows
 <top>..<bottom> (the panel) and, when given, of columns <left>..<right> is searched, so that a
 clock ticking elsewhere on the panel is not taken for the item. The item is what changed
-between the two; its icon is the leftmost <icon size> columns of it (hosts that draw a label
-draw it to the right of the icon). The panel around the icon is the colour most pixels of that
-square and of a 4 px ring around it have (a host may give its tray a background of its own);
-the icon's dots are the changed pixels of any other colour in the square.
+between the two. The panel around it is the colour most pixels of that and of a 4 px ring
+around it have (a host may give its tray a background of its own); the icon's dots are the
+changed pixels of any colour but that one and the bar's, and the icon is the leftmost
+<icon size> columns of them (hosts that draw a label draw it to the right of the icon).
 
 Prints one line, "x y width height contrast #panel", the icon's box in screen pixels, the WCAG
 contrast ratio (1 to 21) between the panel and the icon's most distinct dot pixels (the tenth
@@ -62,27 +62,30 @@ def main(argv):
     if box is None:
         print("nothing changed on the panel", file=sys.stderr)
         return 1
-    x0 = left + box[0]
-    # The rows of the icon: those that changed within its columns.
-    column = diff.crop((x0, top, x0 + size, bottom)).getbbox()
-    y0, y1 = top + column[1], top + column[3]
-    x1 = x0 + column[2]
-    # The panel behind the icon is the colour most of the square and a 4 px ring around it
-    # show (a host may give its tray a background of its own); the dots are the changed
-    # pixels of another colour.
     pixels = after.load()
     changed = diff.load()
-    around = Counter()
-    dots = []
-    for y in range(max(0, y0 - 4), min(after.height, y1 + 4)):
-        for x in range(max(0, x0 - 4), min(after.width, x1 + 4)):
-            around[pixels[x, y]] += 1
-            if x0 <= x < x1 and y0 <= y < y1 and changed[x, y]:
-                dots.append(pixels[x, y])
+    # The panel behind the icon is the colour most of what changed and a 4 px ring around it
+    # show (a host may give its tray a background of its own, and grow it for the new item:
+    # waybar pads its tray box, so the box changes wider than the icon). The icon is what
+    # changed to neither that colour nor the bar's own.
+    x0, y0, x1, y1 = left + box[0], top + box[1], left + box[2], top + box[3]
+    around = Counter(pixels[x, y] for y in range(max(0, y0 - 4), min(after.height, y1 + 4))
+                     for x in range(max(0, x0 - 4), min(after.width, x1 + 4)))
     panel = around.most_common(1)[0][0]
+    bar = Counter(after.crop((left, top, right, bottom)).getdata()).most_common(1)[0][0]
+    icon = [(x, y) for y in range(y0, y1) for x in range(x0, x1)
+            if changed[x, y] and pixels[x, y] not in (panel, bar)]
+    if not icon:
+        print("nothing but the panel's own colours changed", file=sys.stderr)
+        return 1
+    # The icon's columns: the leftmost <icon size> of it (a label follows to its right).
+    x0 = min(x for x, _ in icon)
+    icon = [(x, y) for x, y in icon if x < x0 + size]
+    x1 = max(x for x, _ in icon) + 1
+    y0, y1 = min(y for _, y in icon), max(y for _, y in icon) + 1
     background = luminance(panel)
-    ratios = sorted((contrast(luminance(p), background) for p in dots if p != panel),
-                    reverse=True) or [1.0]
+    ratios = sorted((contrast(luminance(pixels[x, y]), background) for x, y in icon),
+                    reverse=True)
     distinct = ratios[: max(1, len(ratios) // 10)]
     figure = sum(distinct) / len(distinct)
     print(x0, y0, x1 - x0, y1 - y0, f"{figure:.2f}", "#%02x%02x%02x" % panel)

@@ -2,7 +2,7 @@
 // that anyone can look at what a person sees without running the desktop application.
 //
 //   brimwell_pictures --home DIR --out DIR [--now ISO-8601] [--appearance light|dark]
-//                     [--used true|false]
+//                     [--used true|false] [--window-sizes WxH,WxH,…]
 //
 // Reads only the home; writes only the pictures and, in a temporary folder of its own that
 // it removes again, its index cache and preferences. HOME and the XDG folders point into that
@@ -12,9 +12,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 
 #include "core/model/iso_time.h"
 #include "tools/offscreen/offscreen_session.h"
@@ -30,12 +35,26 @@ struct Options {
   std::optional<brimwell::Instant> now;
   brimwell::AppearanceMode appearance = brimwell::AppearanceMode::light;
   bool used = false;
+  std::vector<QSize> windowSizes;
 };
+
+// "686x560,1400x972": sizes of at least 1x1 each.
+std::optional<std::vector<QSize>> parseSizes(const std::string& text) {
+  std::vector<QSize> sizes;
+  for (const QString& item : QString::fromStdString(text).split(QLatin1Char(','))) {
+    const QStringList parts = item.split(QLatin1Char('x'));
+    bool wide = false, high = false;
+    const int width = parts.value(0).toInt(&wide), height = parts.value(1).toInt(&high);
+    if (parts.size() != 2 || !wide || !high || width < 1 || height < 1) return std::nullopt;
+    sizes.emplace_back(width, height);
+  }
+  return sizes;
+}
 
 int usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s --home DIR --out DIR [--now ISO-8601] [--appearance light|dark] "
-               "[--used true|false]\n",
+               "[--used true|false] [--window-sizes WxH,WxH,...]\n",
                program);
   return 2;
 }
@@ -56,6 +75,10 @@ std::optional<Options> parse(int argc, char** argv) {
       options.appearance = brimwell::appearanceFromRaw(value);
     } else if (name == "--used" && (value == "true" || value == "false")) {
       options.used = value == "true";
+    } else if (name == "--window-sizes") {
+      auto sizes = parseSizes(value);
+      if (!sizes) return std::nullopt;
+      options.windowSizes = std::move(*sizes);
     } else {
       return std::nullopt;
     }
@@ -88,7 +111,7 @@ int main(int argc, char** argv) {
   }
   QGuiApplication application(argc, argv);
 
-  brimwell::pictures::Setup setup{options->home, session.path(), options->now, options->appearance,
-                                  options->used};
+  brimwell::pictures::Setup setup{options->home,       session.path(), options->now,
+                                  options->appearance, options->used,  options->windowSizes};
   return brimwell::pictures::drawAll(setup, options->out) ? 0 : 1;
 }

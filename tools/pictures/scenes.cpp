@@ -124,9 +124,9 @@ QByteArray asPopover(const QByteArray& view, const QByteArray& properties = {},
 }
 
 // The dashboard's period, provider filter and measure, as a scene wants them.
-void showPeriod(Store& store, int days, bool cost = false,
+void showPeriod(Store& store, Period period, bool cost = false,
                 std::optional<Provider> filter = std::nullopt) {
-  store.setDays(days);
+  store.setPeriod(period);
   store.setCost(cost);
   store.select(filter);
 }
@@ -222,59 +222,76 @@ bool drawAll(const Setup& setup, const std::filesystem::path& out) {
   Store& store = *fixture.store;
   const QByteArray activity = onSurface("Activity");
   const std::vector<Scene> dashboard = {
-      {"activity-week.png", activity, {}, [&](QObject*) { showPeriod(store, 7); }},
-      {"activity-day.png", activity, {}, [&](QObject*) { showPeriod(store, 1); }},
-      {"activity-quarter-cost.png", activity, {}, [&](QObject*) { showPeriod(store, 90, true); }},
+      {"activity-week.png", activity, {}, [&](QObject*) { showPeriod(store, Period::week); }},
+      {"activity-day.png", activity, {}, [&](QObject*) { showPeriod(store, Period::today); }},
+      {"activity-quarter-cost.png",
+       activity,
+       {},
+       [&](QObject*) { showPeriod(store, Period::quarter, true); }},
       {"activity-hover.png",
        activity,
        {},
        [&](QObject* root) {
-         showPeriod(store, 7);
+         showPeriod(store, Period::week);
          presenterOf(root)->setProperty("hover", 4);
        }},
       {"activity-codex.png",
        activity,
        {},
-       [&](QObject*) { showPeriod(store, 30, false, Provider::codex); }},
+       [&](QObject*) { showPeriod(store, Period::month, false, Provider::codex); }},
       {"model-list.png",
        onSurface("ModelList"),
        {},
        [&](QObject* root) {
-         showPeriod(store, 30);
+         showPeriod(store, Period::month);
          QMetaObject::invokeMethod(presenterOf(root), "toggle", Q_ARG(int, 0));
        }},
       {"breakdown.png",
        asPopover("Breakdown", "totals: period.breakdown",
                  "ActivityPresenter { id: period; store: Store }\n"),
        {},
-       [&](QObject*) { showPeriod(store, 30); }},
+       [&](QObject*) { showPeriod(store, Period::month); }},
       {"price-note.png", asPopover("PriceNote")},
   };
   for (const Scene& scene : dashboard) ok &= draw(*fixture.engine, scene, out);
 
   const std::vector<Scene> window = {
-      {"dashboard.png", kWindowScene, kWindowContent, [&](QObject*) { showPeriod(store, 7); }},
-      {"dashboard-1day.png", kWindowScene, kWindowContent, [&](QObject*) { showPeriod(store, 1); }},
+      {"dashboard.png", kWindowScene, kWindowContent,
+       [&](QObject*) { showPeriod(store, Period::week); }},
+      {"dashboard-1day.png", kWindowScene, kWindowContent,
+       [&](QObject*) { showPeriod(store, Period::today); }},
       {"dashboard-90days-cost.png", kWindowScene, kWindowContent,
-       [&](QObject*) { showPeriod(store, 90, true); }},
+       [&](QObject*) { showPeriod(store, Period::quarter, true); }},
       {"dashboard-hover.png", kWindowScene, kWindowContent,
        [&](QObject* root) {
-         showPeriod(store, 7);
+         showPeriod(store, Period::week);
          presenterOf(root, QStringLiteral("activity"))->setProperty("hover", 4);
        }},
       {"dashboard-filter-codex.png", kWindowScene, kWindowContent,
-       [&](QObject*) { showPeriod(store, 30, false, Provider::codex); }},
+       [&](QObject*) { showPeriod(store, Period::month, false, Provider::codex); }},
       {"dashboard-compact.png", kWindowScene, kCompactWindowContent,
-       [&](QObject*) { showPeriod(store, 7); }},
+       [&](QObject*) { showPeriod(store, Period::week); }},
       {"export-failed.png", kWindowScene, kWindowContent,
        [&](QObject*) {
-         showPeriod(store, 7);
+         showPeriod(store, Period::week);
          store.setFailure(QString::fromUtf8(kExportFailure));
        }},
   };
-  for (const Scene& scene : window) ok &= draw(*fixture.engine, scene, out);
+  if (setup.windowSizes.empty()) {
+    for (const Scene& scene : window) ok &= draw(*fixture.engine, scene, out);
+  }
+  for (const QSize size : setup.windowSizes) {
+    for (Scene scene : window) {
+      scene.file.replace(QStringLiteral(".png"),
+                         QStringLiteral("@%1x%2.png").arg(size.width()).arg(size.height()));
+      scene.size = size;
+      ok &= draw(*fixture.engine, scene, out);
+      // The export's alert stays with the store: the next scene must not show it.
+      store.setFailure({});
+    }
+  }
   store.setFailure({});
-  showPeriod(store, 7);
+  showPeriod(store, Period::week);
 
   // A home without any session logs.
   Setup empty = setup;

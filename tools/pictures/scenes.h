@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
+#include <QSize>
 #include <QString>
 
 #include "app/state/appearance_mode.h"
@@ -17,6 +19,9 @@ struct Setup {
   std::optional<Instant> now;  // the moment the views describe; absent: the current time
   AppearanceMode appearance = AppearanceMode::light;
   bool used = false;  // limits shown as used rather than left
+  // The sizes of the window's content (under its menu bar) to draw the window's scenes at,
+  // each into a file of its own ("dashboard@1400x972.png"); empty: the usual sizes.
+  std::vector<QSize> windowSizes;
 };
 
 // Refreshes an index over the home and writes every picture into `out`; says on standard

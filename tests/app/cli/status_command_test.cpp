@@ -105,7 +105,7 @@ TEST(StatusCommandTest, AnUnusableCacheStillGivesTheNumbers) {
   TempHome home;
   home.write(".claude/projects/p/s.jsonl", claudeLine("m1", stamp(1), 100, 50));
   home.write("not-a-folder", "");
-  const Outcome run1 = run(home, "status --format json",
+  const Outcome run1 = run(home, "status --format json --days 7",
                            "XDG_CACHE_HOME='" + (home / "not-a-folder").string() + "'");
   EXPECT_EQ(run1.status, 1);
   EXPECT_EQ(totalTokens(run1.out), 150);

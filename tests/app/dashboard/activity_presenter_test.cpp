@@ -46,21 +46,22 @@ class ActivityPresenterTest : public testing::DashboardFixture {
 TEST_F(ActivityPresenterTest, HeadlineInTokensOrCost) {
   publishWeek();
   EXPECT_TRUE(presenter.showsChart());
-  EXPECT_EQ(presenter.value(), "26.7K");
-  EXPECT_EQ(presenter.unit(), "tokens");
-  EXPECT_EQ(presenter.accessibleLabel(), "26,734 tokens");
-  EXPECT_EQ(presenter.accessibleHint(), "Show estimated API cost");
-  EXPECT_EQ(presenter.toolTip(), "26,734 tokens\nSwitch between tokens and estimated API cost");
+  EXPECT_EQ(presenter.headline().value, "26.7K");
+  EXPECT_EQ(presenter.headline().unit, "tokens");
+  EXPECT_EQ(presenter.headline().accessibleLabel, "26,734 tokens");
+  EXPECT_EQ(presenter.headline().accessibleHint, "Show estimated API cost");
+  EXPECT_EQ(presenter.headline().toolTip,
+            "26,734 tokens\nSwitch between tokens and estimated API cost");
 
   QSignalSpy headline(&presenter, &ActivityPresenter::headlineChanged);
   presenter.toggleCost();
   EXPECT_TRUE(store->cost());
   EXPECT_EQ(headline.count(), 1);
   const QString dollars = QString::fromStdString(usd(store->selectedReport().total.dollars));
-  EXPECT_EQ(presenter.value(), dollars);
-  EXPECT_EQ(presenter.unit(), "API estimate");
-  EXPECT_EQ(presenter.accessibleLabel(), dollars + " API estimate");
-  EXPECT_EQ(presenter.accessibleHint(), "Show tokens");
+  EXPECT_EQ(presenter.headline().value, dollars);
+  EXPECT_EQ(presenter.headline().unit, "API estimate");
+  EXPECT_EQ(presenter.headline().accessibleLabel, dollars + " API estimate");
+  EXPECT_EQ(presenter.headline().accessibleHint, "Show tokens");
   EXPECT_EQ(presenter.plot()->valueName(), "Estimated API cost");
   presenter.toggleCost();
   EXPECT_FALSE(store->cost());
@@ -78,7 +79,7 @@ TEST_F(ActivityPresenterTest, ChipsDescribeEachProvider) {
   EXPECT_EQ(chip(0, "toolTip"), "Show only Claude Code");
   EXPECT_EQ(chip(1, "value"), "5.5K");
   EXPECT_EQ(chip(1, "toolTip"), "Show only Codex");
-  EXPECT_FALSE(presenter.filtered());
+  EXPECT_FALSE(presenter.controls().filtered);
 }
 
 TEST_F(ActivityPresenterTest, CodexFilterDimsTheClaudeChip) {
@@ -86,7 +87,7 @@ TEST_F(ActivityPresenterTest, CodexFilterDimsTheClaudeChip) {
   QSignalSpy controls(&presenter, &ActivityPresenter::controlsChanged);
   presenter.toggleProvider(qml::ProviderEnum::Codex);
   EXPECT_EQ(store->filter(), Provider::codex);
-  EXPECT_TRUE(presenter.filtered()) << "the clear button shows";
+  EXPECT_TRUE(presenter.controls().filtered) << "the clear button shows";
   EXPECT_GE(controls.count(), 1);
   EXPECT_EQ(chip(0, "labelOpacity").toDouble(), 0.8);
   EXPECT_FALSE(chip(0, "valueShown").toBool());
@@ -97,7 +98,7 @@ TEST_F(ActivityPresenterTest, CodexFilterDimsTheClaudeChip) {
   EXPECT_EQ(chip(1, "labelOpacity").toDouble(), 1.0);
   EXPECT_EQ(chip(1, "value"), "5.5K");
   EXPECT_EQ(chip(1, "toolTip"), "Show both providers");
-  EXPECT_EQ(presenter.value(), "5.5K") << "the report narrowed to Codex";
+  EXPECT_EQ(presenter.headline().value, "5.5K") << "the report narrowed to Codex";
 
   presenter.toggleProvider(qml::ProviderEnum::Codex);
   EXPECT_EQ(store->filter(), std::nullopt) << "the selected chip shows both again";
@@ -107,7 +108,7 @@ TEST_F(ActivityPresenterTest, CodexFilterDimsTheClaudeChip) {
   EXPECT_EQ(store->filter(), Provider::codex) << "another chip switches the filter";
   presenter.clearFilter();
   EXPECT_EQ(store->filter(), std::nullopt);
-  EXPECT_FALSE(presenter.filtered());
+  EXPECT_FALSE(presenter.controls().filtered);
 }
 
 TEST_F(ActivityPresenterTest, HoveringTheThirdDayReadsItOut) {
@@ -122,12 +123,12 @@ TEST_F(ActivityPresenterTest, HoveringTheThirdDayReadsItOut) {
     EXPECT_EQ(bar(i, "barOpacity").toDouble(), i == 2 ? 1.0 : 0.42) << "bar " << i;
     EXPECT_EQ(label(i, "emphasized").toBool(), i == 2) << "label " << i;
   }
-  EXPECT_EQ(presenter.value(), "1.73K");
-  EXPECT_EQ(presenter.accessibleLabel(), "1,734 tokens");
+  EXPECT_EQ(presenter.headline().value, "1.73K");
+  EXPECT_EQ(presenter.headline().accessibleLabel, "1,734 tokens");
   EXPECT_EQ(chip(0, "value"), "1.23K");
   EXPECT_EQ(chip(1, "value"), "500");
-  EXPECT_TRUE(presenter.pointShown());
-  EXPECT_EQ(presenter.pointDate(), "Fri, Feb 28");
+  EXPECT_TRUE(presenter.controls().pointShown());
+  EXPECT_EQ(presenter.controls().pointDate, "Fri, Feb 28");
 
   // Within the same bar nothing changes; the pointer leaving restores the period.
   presenter.plot()->hoverAt(2 * 100 + 5, 10);
@@ -136,9 +137,9 @@ TEST_F(ActivityPresenterTest, HoveringTheThirdDayReadsItOut) {
   presenter.plot()->hoverEnded();
   EXPECT_EQ(presenter.hover(), -1);
   EXPECT_EQ(hover.count(), 2);
-  EXPECT_EQ(presenter.value(), "26.7K");
+  EXPECT_EQ(presenter.headline().value, "26.7K");
   EXPECT_EQ(chip(0, "value"), "21.2K");
-  EXPECT_FALSE(presenter.pointShown());
+  EXPECT_FALSE(presenter.controls().pointShown());
   for (int i = 0; i < 7; ++i) EXPECT_EQ(bar(i, "barOpacity").toDouble(), 1.0);
 }
 
@@ -146,8 +147,28 @@ TEST_F(ActivityPresenterTest, HoveredHourOfADay) {
   publishWeek();
   presenter.choosePeriod(1);
   presenter.plot()->hoverAt(12.5 / 24 * 700, 75);  // a day of 24 hours in 700 points
-  EXPECT_EQ(presenter.pointDate(), "12:00 PM");
-  EXPECT_EQ(presenter.value(), "5K");
+  EXPECT_EQ(presenter.controls().pointDate, "12:00 PM");
+  EXPECT_EQ(presenter.headline().value, "5K");
+}
+
+TEST_F(ActivityPresenterTest, TheSwitcherShowsTheStoresPeriodAndChoosesOnlyPeriods) {
+  EXPECT_EQ(presenter.periods(), (QList<int>{1, 7, 30, 90}));
+  EXPECT_EQ(presenter.period(), 7);
+  QSignalSpy period(&presenter, &ActivityPresenter::periodChanged);
+
+  presenter.choosePeriod(14);
+  presenter.choosePeriod(0);
+  EXPECT_EQ(store->period(), Period::week) << "numbers that name no period are ignored";
+  EXPECT_EQ(period.count(), 0);
+
+  presenter.choosePeriod(90);
+  EXPECT_EQ(store->period(), Period::quarter);
+  EXPECT_EQ(presenter.period(), 90);
+  EXPECT_EQ(period.count(), 1);
+
+  store->setPeriod(Period::today);  // elsewhere, as the empty state's button does
+  EXPECT_EQ(presenter.period(), 1);
+  EXPECT_EQ(period.count(), 2);
 }
 
 TEST_F(ActivityPresenterTest, HoverGoesWithEveryChangeOfWhatIsShown) {
@@ -158,7 +179,7 @@ TEST_F(ActivityPresenterTest, HoverGoesWithEveryChangeOfWhatIsShown) {
       {"the clear button", [&] { presenter.clearFilter(); }},
       {"Show tokens", [&] { presenter.showTokens(); }},
       {"the period switcher", [&] { presenter.choosePeriod(30); }},
-      {"another period's start", [&] { store->setDays(7); }},
+      {"another period's start", [&] { store->setPeriod(Period::week); }},
       {"a filter set elsewhere", [&] { store->select(Provider::codex); }},
       {"the pointer leaving", [&] { presenter.plot()->hoverEnded(); }},
   };
@@ -180,7 +201,7 @@ TEST_F(ActivityPresenterTest, HoverGoesWithEveryChangeOfWhatIsShown) {
 TEST_F(ActivityPresenterTest, NoRequestsLeftClosesTheBreakdownAndDropsTheHover) {
   publishWeek();
   QSignalSpy composition(&presenter, &ActivityPresenter::compositionChanged);
-  EXPECT_TRUE(presenter.breakdownEnabled());
+  EXPECT_TRUE(presenter.controls().breakdownEnabled);
   presenter.setComposition(true);
   hoverDay(6);
   EXPECT_EQ(composition.count(), 1);
@@ -188,17 +209,17 @@ TEST_F(ActivityPresenterTest, NoRequestsLeftClosesTheBreakdownAndDropsTheHover) 
   EXPECT_FALSE(presenter.composition());
   EXPECT_EQ(composition.count(), 2);
   EXPECT_EQ(presenter.hover(), -1);
-  EXPECT_FALSE(presenter.breakdownEnabled());
+  EXPECT_FALSE(presenter.controls().breakdownEnabled);
   EXPECT_TRUE(presenter.showsEmpty());
 }
 
 TEST_F(ActivityPresenterTest, PeriodDatesOnTheBreakdownButton) {
   publishWeek();
-  EXPECT_EQ(presenter.periodRange(), "Feb 26 \u2013 Mar 4");
+  EXPECT_EQ(presenter.controls().periodRange, "Feb 26 \u2013 Mar 4");
   presenter.choosePeriod(1);
-  EXPECT_EQ(presenter.periodRange(), "March 4");
+  EXPECT_EQ(presenter.controls().periodRange, "March 4");
   presenter.choosePeriod(90);
-  EXPECT_EQ(presenter.periodRange(), "Dec 5 \u2013 Mar 4");
+  EXPECT_EQ(presenter.controls().periodRange, "Dec 5 \u2013 Mar 4");
   EXPECT_EQ(presenter.breakdown()->responses(), "4 responses");
   EXPECT_EQ(presenter.breakdown()->table()->total(), "26,734");
 }
@@ -224,7 +245,7 @@ TEST_F(ActivityPresenterTest, NothingPricedInCostMode) {
   EXPECT_TRUE(presenter.showsNoPricing()) << "No pricing available for this selection";
   EXPECT_FALSE(presenter.showsChart());
   EXPECT_EQ(content.count(), 1);
-  EXPECT_EQ(presenter.value(), "Unpriced");
+  EXPECT_EQ(presenter.headline().value, "Unpriced");
   hoverDay(5);
   presenter.showTokens();
   EXPECT_FALSE(store->cost());
@@ -236,24 +257,24 @@ TEST_F(ActivityPresenterTest, NothingPricedInCostMode) {
 TEST_F(ActivityPresenterTest, EmptyStatesWithoutData) {
   QSignalSpy empty(&presenter, &ActivityPresenter::emptyStateChanged);
   EXPECT_TRUE(presenter.showsEmpty()) << "before the first refresh";
-  EXPECT_TRUE(presenter.emptySymbolShown());
-  EXPECT_EQ(presenter.emptyTitle(), "No local usage yet");
-  EXPECT_EQ(presenter.emptyMessage(),
+  EXPECT_TRUE(presenter.empty().symbolShown);
+  EXPECT_EQ(presenter.empty().title, "No local usage yet");
+  EXPECT_EQ(presenter.empty().message,
             "Run a task in Claude Code or Codex on this computer, then refresh.");
-  EXPECT_EQ(presenter.emptyButton(), "Refresh");
-  EXPECT_TRUE(presenter.emptyButtonEnabled());
+  EXPECT_EQ(presenter.empty().button, "Refresh");
+  EXPECT_TRUE(presenter.empty().buttonEnabled);
 
   index.close();
   presenter.runEmptyAction();
   EXPECT_TRUE(store->loading()) << "the button refreshes";
-  EXPECT_FALSE(presenter.emptyButtonEnabled()) << "not while a refresh runs";
+  EXPECT_FALSE(presenter.empty().buttonEnabled) << "not while a refresh runs";
   index.open();
   settle();
-  EXPECT_TRUE(presenter.emptyButtonEnabled());
+  EXPECT_TRUE(presenter.empty().buttonEnabled);
 
   publish({}, 2, 0);
-  EXPECT_EQ(presenter.emptyTitle(), "Couldn\u2019t read local usage");
-  EXPECT_EQ(presenter.emptyMessage(),
+  EXPECT_EQ(presenter.empty().title, "Couldn\u2019t read local usage");
+  EXPECT_EQ(presenter.empty().message,
             "Check that your local sessions are available, then refresh.");
   EXPECT_GE(empty.count(), 3);
 }
@@ -264,10 +285,10 @@ TEST_F(ActivityPresenterTest, EmptyPeriodOfOneProvider) {
   presenter.choosePeriod(1);
   store->select(Provider::claude);
   EXPECT_TRUE(presenter.showsEmpty());
-  EXPECT_FALSE(presenter.emptySymbolShown());
-  EXPECT_EQ(presenter.emptyTitle(), "No Claude Code usage in this period");
-  EXPECT_FALSE(presenter.emptyMessageShown());
-  EXPECT_EQ(presenter.emptyButton(), "Show both providers");
+  EXPECT_FALSE(presenter.empty().symbolShown);
+  EXPECT_EQ(presenter.empty().title, "No Claude Code usage in this period");
+  EXPECT_FALSE(presenter.empty().messageShown());
+  EXPECT_EQ(presenter.empty().button, "Show both providers");
   presenter.runEmptyAction();
   EXPECT_EQ(store->filter(), std::nullopt);
   EXPECT_TRUE(presenter.showsChart());
@@ -278,26 +299,26 @@ TEST_F(ActivityPresenterTest, WiderPeriodToTheLastActivity) {
     int daysAgo;
     const char* message;
     const char* button;  // empty: none
-    int days;
+    std::optional<Period> period;
   };
   const Case cases[] = {
-      {20, "Last recorded activity on Feb 12, 2025.", "Show 30 days", 30},
-      {60, "Last recorded activity on Jan 3, 2025.", "Show 90 days", 90},
-      {200, "Last recorded activity on Aug 16, 2024.", "", 0},
+      {20, "Last recorded activity on Feb 12, 2025.", "Show 30 days", Period::month},
+      {60, "Last recorded activity on Jan 3, 2025.", "Show 90 days", Period::quarter},
+      {200, "Last recorded activity on Aug 16, 2024.", "", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.daysAgo);
-    store->setDays(7);
+    store->setPeriod(Period::week);
     publish({event(local(2025, 3, 4, 12).advanced(-86400.0 * c.daysAgo)),
              event(local(2025, 3, 9, 12))});  // in the future: never the last activity
     EXPECT_TRUE(presenter.showsEmpty());
-    EXPECT_EQ(presenter.emptyTitle(), "No usage in this period");
-    EXPECT_EQ(presenter.emptyMessage(), c.message);
-    EXPECT_EQ(presenter.emptyButtonShown(), *c.button != 0);
-    EXPECT_EQ(presenter.emptyButton(), c.button);
-    if (c.days != 0) {
+    EXPECT_EQ(presenter.empty().title, "No usage in this period");
+    EXPECT_EQ(presenter.empty().message, c.message);
+    EXPECT_EQ(presenter.empty().buttonShown, *c.button != 0);
+    EXPECT_EQ(presenter.empty().button, c.button);
+    if (c.period) {
       presenter.runEmptyAction();
-      EXPECT_EQ(store->days(), c.days);
+      EXPECT_EQ(store->period(), c.period);
       EXPECT_TRUE(presenter.showsChart());
     }
   }
@@ -305,15 +326,15 @@ TEST_F(ActivityPresenterTest, WiderPeriodToTheLastActivity) {
 
 TEST_F(ActivityPresenterTest, NoSuggestionWithoutPastActivity) {
   publish({event(local(2025, 3, 9, 12))});
-  EXPECT_EQ(presenter.emptyTitle(), "No usage in this period");
-  EXPECT_FALSE(presenter.emptyMessageShown());
-  EXPECT_FALSE(presenter.emptyButtonShown());
+  EXPECT_EQ(presenter.empty().title, "No usage in this period");
+  EXPECT_FALSE(presenter.empty().messageShown());
+  EXPECT_FALSE(presenter.empty().buttonShown);
 }
 
 TEST_F(ActivityPresenterTest, WithoutAStoreShowsTheEmptyState) {
   ActivityPresenter alone;
   EXPECT_TRUE(alone.showsEmpty());
-  EXPECT_EQ(alone.value(), "0");
+  EXPECT_EQ(alone.headline().value, "0");
   EXPECT_EQ(alone.chips()->rowCount(), 2);
   alone.toggleCost();
   alone.runEmptyAction();

@@ -137,6 +137,29 @@ TEST_F(TokenTableTest, LongWritesAndReasoningOnlyWhenThereAreAny) {
   EXPECT_EQ(changed.count(), 1) << "no signal without a change";
 }
 
+TEST_F(TokenTableTest, RowsCopyAsTabSeparatedLines) {
+  table.setTokens(Tokens(1000, 6000, 500, 0, 2500, 0));
+  const int total = table.rowCount();
+  struct Case {
+    int first, last;
+    const char* text;
+  };
+  const Case cases[] = {
+      {3, 3, "Output\t2,500\t25%"},
+      {1, 0, "Uncached input\t1,000\t10%\nCache reads\t6,000\t60%"},
+      {total, total, "Total tokens\t10,000\t100%"},
+      {0, total,
+       "Uncached input\t1,000\t10%\nCache reads\t6,000\t60%\nShort cache writes\t500\t5%\n"
+       "Output\t2,500\t25%\nTotal tokens\t10,000\t100%"},
+      {-3, 0, "Uncached input\t1,000\t10%"},
+      {total + 4, total + 9, "Total tokens\t10,000\t100%"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(table.rowsText(c.first, c.last), QString::fromUtf8(c.text))
+        << c.first << ".." << c.last;
+  }
+}
+
 TEST(TotalsBreakdownTest, ResponsesCacheEstimateAndCoverage) {
   TotalsBreakdown breakdown;
   QSignalSpy changed(&breakdown, &TotalsBreakdown::changed);

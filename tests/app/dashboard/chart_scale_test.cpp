@@ -77,12 +77,20 @@ TEST(YScaleTest, Labels) {
     const char* label;
   };
   const Case cases[] = {
-      {0, false, "0"},           {3, false, "3"},
-      {400'000, false, "400K"},  {1'600'000, false, "1.6M"},
-      {0, true, "$0"},           {0.01, true, "$0.01"},
-      {0.03, true, "$0.03"},     {12.5, true, "$12.5"},
-      {999.99, true, "$999.99"}, {1000, true, "$1K"},
+      {0, false, "0"},
+      {3, false, "3"},
+      {400'000, false, "400K"},
+      {1'600'000, false, "1.6M"},
+      {0, true, "$0"},
+      {0.01, true, "$0.01"},
+      {0.03, true, "$0.03"},
+      {12.5, true, "$12.5"},
+      {999.99, true, "$999.99"},
+      {1000, true, "$1K"},
       {2500, true, "$2.5K"},
+      {7.5e18, false, "7,500,000T"},
+      {1e19, false, "10,000,000T"},  // past the 64-bit bound
+      {1e19, true, "$10,000,000T"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(yLabel(c.value, c.cost), c.label) << c.value << (c.cost ? " dollars" : " tokens");
@@ -114,25 +122,26 @@ TEST(BarGroupTest, TokensOrDollarsPerProviderPerBucket) {
 
 TEST(PlotGeometryTest, ByPeriod) {
   struct Case {
-    int days, stride;
+    Period period;
+    int stride;
     double halfWidth, radius;
   };
-  for (const Case c :
-       {Case{1, 4, 0.355, 3}, Case{7, 1, 0.29, 3}, Case{30, 5, 0.355, 3}, Case{90, 15, 0.355, 1}}) {
-    SCOPED_TRACE(c.days);
-    EXPECT_EQ(xLabelStride(c.days), c.stride);
-    EXPECT_EQ(barHalfWidth(c.days), c.halfWidth);
-    EXPECT_EQ(barCornerRadius(c.days), c.radius);
+  for (const Case c : {Case{Period::today, 4, 0.355, 3}, Case{Period::week, 1, 0.29, 3},
+                       Case{Period::month, 5, 0.355, 3}, Case{Period::quarter, 15, 0.355, 1}}) {
+    SCOPED_TRACE(rawValue(c.period));
+    EXPECT_EQ(xLabelStride(c.period), c.stride);
+    EXPECT_EQ(barHalfWidth(c.period), c.halfWidth);
+    EXPECT_EQ(barCornerRadius(c.period), c.radius);
   }
 }
 
 TEST(PlotGeometryTest, DateLabels) {
-  EXPECT_EQ(bucketLabel(local(2025, 3, 4, 0), 1), "12AM");
-  EXPECT_EQ(bucketLabel(local(2025, 3, 4, 16), 1), "4PM");
-  EXPECT_EQ(bucketLabel(local(2025, 3, 4, 0), 7), "Tue");
-  EXPECT_EQ(bucketLabel(local(2025, 3, 1, 0), 7), "Sat");
-  EXPECT_EQ(bucketLabel(local(2025, 1, 5, 0), 30), "Jan 5");
-  EXPECT_EQ(bucketLabel(local(2024, 12, 25, 0), 90), "Dec 25");
+  EXPECT_EQ(bucketLabel(local(2025, 3, 4, 0), Period::today), "12AM");
+  EXPECT_EQ(bucketLabel(local(2025, 3, 4, 16), Period::today), "4PM");
+  EXPECT_EQ(bucketLabel(local(2025, 3, 4, 0), Period::week), "Tue");
+  EXPECT_EQ(bucketLabel(local(2025, 3, 1, 0), Period::week), "Sat");
+  EXPECT_EQ(bucketLabel(local(2025, 1, 5, 0), Period::month), "Jan 5");
+  EXPECT_EQ(bucketLabel(local(2024, 12, 25, 0), Period::quarter), "Dec 25");
 }
 
 TEST(PlotGeometryTest, BucketUnderThePointer) {

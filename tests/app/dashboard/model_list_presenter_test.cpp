@@ -64,10 +64,13 @@ TEST(ModelOrderTest, OneNameUnderBothProvidersKeepsTheMapOrder) {
 
 TEST(ModelOrderTest, Shares) {
   const Totals period = withTokens(1000, 10);
-  EXPECT_DOUBLE_EQ(modelShare(withTokens(250, 1), period, false), 0.25);
-  EXPECT_DOUBLE_EQ(modelShare(withTokens(250, 1), period, true), 0.1);
-  EXPECT_EQ(modelShare(withTokens(0), withTokens(0), false), 0) << "no tokens at all";
-  EXPECT_EQ(modelShare(withTokens(5, 0), withTokens(5, 0), true), 0) << "no dollars at all";
+  const std::vector<ModelEntry> one{{{"m", Provider::claude}, withTokens(250, 1)}};
+  EXPECT_DOUBLE_EQ(modelShares(one, period, false)[0], 0.25);
+  EXPECT_DOUBLE_EQ(modelShares(one, period, true)[0], 0.1);
+  const std::vector<ModelEntry> none{{{"m", Provider::claude}, withTokens(0)}};
+  EXPECT_EQ(modelShares(none, withTokens(0), false)[0], 0) << "no tokens at all";
+  const std::vector<ModelEntry> unpriced{{{"m", Provider::claude}, withTokens(5, 0)}};
+  EXPECT_EQ(modelShares(unpriced, withTokens(5, 0), true)[0], 0) << "no dollars at all";
 }
 
 class ModelListPresenterTest : public testing::DashboardFixture {
@@ -202,12 +205,12 @@ TEST_F(ModelListPresenterTest, ExpandedRowFollowsItsModel) {
 
 TEST_F(ModelListPresenterTest, PeriodWithoutTheExpandedModelCollapsesIt) {
   publishWeek();
-  store->setDays(30);
+  store->setPeriod(Period::month);
   presenter.toggle(presenter.rows()->rowCount() - 1);
   EXPECT_EQ(presenter.detail()->name, "claude-sonnet-5-5");
-  store->setDays(7);
+  store->setPeriod(Period::week);
   EXPECT_FALSE(presenter.detail());
-  store->setDays(30);
+  store->setPeriod(Period::month);
   EXPECT_FALSE(presenter.detail()) << "it stays collapsed";
 }
 

@@ -3,6 +3,8 @@
 
 #include "app/dashboard/plan_detail_presenter.h"
 #include "app/dashboard/plan_summary_presenter.h"
+#include "app/state/date_text.h"
+#include "app/state/model_text.h"
 #include "tests/app/kit/menu_fixture.h"
 
 namespace brimwell {
@@ -113,6 +115,44 @@ TEST_F(PlanPresentersTest, StaleDataIsMarkedAndExplained) {
     EXPECT_EQ(summary.summary().endsWith(", Last updated Mar 4 at 12:59 PM"), stale)
         << summary.summary().toStdString();
   }
+}
+
+TEST_F(PlanPresentersTest, DataStampedAheadOfTheClockIsStaleAndSaysSo) {
+  struct Case {
+    double age;  // negative: stamped after now
+    bool stale;
+    const char* resets;
+  };
+  const Case cases[] = {
+      {-600, false, "Resets in 1h"},  // ten minutes is clock skew
+      {-601, true, "Dated in the future"},
+      {-366 * 86400.0, true, "Dated in the future"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.age);
+    useClaudePlan(plan({window(300, 30, now(), 3600)}, c.age));
+    EXPECT_EQ(summary.stale(), c.stale);
+    EXPECT_EQ(summary.resets(), c.resets);
+    EXPECT_EQ(windowAt(0, "resetsIn"), c.resets);
+    EXPECT_EQ(detail.hintShown(), c.stale);
+  }
+  EXPECT_EQ(detail.source(), "Last reported by Claude Code\n" +
+                                 QString::fromStdString(formatted(now().advanced(366 * 86400.0),
+                                                                  "MMM d, yyyy 'at' h:mm a")))
+      << "a date of another year names it";
+}
+
+TEST_F(PlanPresentersTest, ALongPlanNameIsCutAndKeepsTheLineInOrder) {
+  std::string name;
+  for (int i = 0; i < 2000; ++i)
+    name += "\u05E4\u05E8\u05D5 \U0001F468\u200D\U0001F469\u200D\U0001F467 ";
+  useClaudePlan(plan({window(300, 30, now(), 3600)}, 60, name));
+  const QString line = summary.planLine();
+  EXPECT_TRUE(line.startsWith(QChar(0x200E))) << "a left-to-right line";
+  EXPECT_TRUE(line.endsWith(QStringLiteral("\u2026\u200E \u00B7 5 hours"))) << line.toStdString();
+  EXPECT_LT(line.size(), 120);
+  EXPECT_EQ(detail.planName().toStdString(), planName(name));
+  EXPECT_TRUE(summary.summary().startsWith(detail.planName() + ", "));
 }
 
 TEST_F(PlanPresentersTest, ExpiredPlanOffersTheHint) {

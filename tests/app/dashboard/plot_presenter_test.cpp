@@ -47,7 +47,7 @@ TEST_F(PlotPresenterTest, BarsOfAWeek) {
       {event(local(2025, 3, 3, 9), "claude-opus-4-5", Provider::claude, Tokens(300, 0, 0, 0, 0, 0)),
        event(local(2025, 3, 3, 10), "gpt-6.2-sol", Provider::codex, Tokens(100, 0, 0, 0, 0, 0)),
        event(local(2025, 3, 4, 10), "gpt-6.2-sol", Provider::codex, Tokens(200, 0, 0, 0, 0, 0))});
-  plot.setData(week, 7, false);
+  plot.setData(week, Period::week, false);
   EXPECT_EQ(data.count(), 1);
   ASSERT_EQ(plot.count(), 7);
   EXPECT_EQ(plot.scale(), (YScale{100, 4})) << "400 tokens: four steps of 100";
@@ -97,14 +97,14 @@ TEST_F(PlotPresenterTest, BarsOfAWeek) {
   EXPECT_EQ(labels(), (QStringList{"Wed", "Thu", "Fri", "Sat", "Sun", "Mon", "Tue"}));
   EXPECT_DOUBLE_EQ(at(*plot.labels(), 0, "centre").toDouble(), 50) << "no shift in a week";
 
-  plot.setData(week, 7, false);
+  plot.setData(week, Period::week, false);
   EXPECT_EQ(data.count(), 1) << "the same data changes nothing";
 }
 
 TEST_F(PlotPresenterTest, GridLinesAndTheirLabels) {
   plot.setData(reportOf(7, {event(local(2025, 3, 3, 9), "claude-opus-4-5", Provider::claude,
                                   Tokens(1'234'567, 0, 0, 0, 0, 0))}),
-               7, false);
+               Period::week, false);
   const PlotTicksModel& ticks = *plot.ticks();
   ASSERT_EQ(ticks.rowCount(), 5);
   const char* labels[] = {"0", "400K", "800K", "1.2M", "1.6M"};
@@ -128,7 +128,7 @@ TEST_F(PlotPresenterTest, ViewSizesThePlotAreaBeforeTheBarsAreLaidOut) {
   QSignalSpy changed(plot.bars(), &QAbstractItemModel::dataChanged);
   plot.setData(reportOf(7, {event(local(2025, 3, 3, 9), "claude-opus-4-5", Provider::claude,
                                   Tokens(1'234'567, 0, 0, 0, 0, 0))}),
-               7, false);
+               Period::week, false);
   EXPECT_EQ(inserted.count(), 1);
   EXPECT_EQ(changed.count(), 0) << "no second pass over the bars";
   EXPECT_DOUBLE_EQ(bar(6, "barWidth").toDouble(), 0.58 * 650 / 7);
@@ -137,19 +137,19 @@ TEST_F(PlotPresenterTest, ViewSizesThePlotAreaBeforeTheBarsAreLaidOut) {
 TEST_F(PlotPresenterTest, DollarsAndTheirTicks) {
   const Report report = reportOf(7, {event(local(2025, 3, 3, 9), "claude-opus-4-5",
                                            Provider::claude, Tokens(1000, 0, 0, 0, 0, 0))});
-  plot.setData(report, 7, true);
+  plot.setData(report, Period::week, true);
   EXPECT_EQ(plot.valueName(), "Estimated API cost");
   EXPECT_EQ(bar(5, "claudeValue"), QString::fromStdString(usd(report.buckets[5].total.dollars)));
   EXPECT_EQ(at(*plot.ticks(), 0, "label"), "$0");
 }
 
 TEST_F(PlotPresenterTest, LabelsOfADayAMonthAndAQuarter) {
-  plot.setData(reportOf(1, {}), 1, false);
+  plot.setData(reportOf(1, {}), Period::today, false);
   EXPECT_EQ(labels(), (QStringList{"12AM", "4AM", "8AM", "12PM", "4PM", "8PM"}));
   EXPECT_DOUBLE_EQ(at(*plot.labels(), 1, "centre").toDouble(), 4.5 * 700 / 24);
   EXPECT_DOUBLE_EQ(bar(0, "barWidth").toDouble(), 0.71 * 700 / 24);
 
-  plot.setData(reportOf(30, {}), 30, false);
+  plot.setData(reportOf(30, {}), Period::month, false);
   EXPECT_EQ(labels(), (QStringList{"Feb 3", "Feb 8", "Feb 13", "Feb 18", "Feb 23", "Feb 28"}));
   EXPECT_DOUBLE_EQ(at(*plot.labels(), 0, "centre").toDouble(), 0.5 * 700 / 30 + 8)
       << "the first label moves off the leading edge";
@@ -157,7 +157,7 @@ TEST_F(PlotPresenterTest, LabelsOfADayAMonthAndAQuarter) {
 
   plot.setData(reportOf(90, {event(local(2025, 3, 4, 9), "claude-opus-4-5", Provider::claude,
                                    Tokens(10, 0, 0, 0, 0, 0))}),
-               90, false);
+               Period::quarter, false);
   EXPECT_EQ(labels(), (QStringList{"Dec 5", "Dec 20", "Jan 4", "Jan 19", "Feb 3", "Feb 18"}));
   const double width = 0.71 * 700 / 90;
   // 10 tokens on a scale of 12: 100 of 120 points.
@@ -167,19 +167,19 @@ TEST_F(PlotPresenterTest, LabelsOfADayAMonthAndAQuarter) {
 }
 
 TEST_F(PlotPresenterTest, EmptyChartSaysWhy) {
-  plot.setData(reportOf(7, {}), 7, false);
+  plot.setData(reportOf(7, {}), Period::week, false);
   EXPECT_EQ(plot.scale(), (YScale{1, 4}));
   EXPECT_EQ(plot.capsuleText(), "No usage recorded");
   const Report unpriced = reportOf(
       7, {event(local(2025, 3, 3, 9), "mystery", Provider::claude, Tokens(10, 0, 0, 0, 0, 0))});
-  plot.setData(unpriced, 7, true);
+  plot.setData(unpriced, Period::week, true);
   EXPECT_EQ(plot.capsuleText(), "No pricing available for this period");
-  plot.setData(unpriced, 7, false);
+  plot.setData(unpriced, Period::week, false);
   EXPECT_FALSE(plot.capsuleShown());
 }
 
 TEST_F(PlotPresenterTest, HoverOnlyOnAChangeOfBucket) {
-  plot.setData(reportOf(7, {}), 7, false);
+  plot.setData(reportOf(7, {}), Period::week, false);
   QSignalSpy hover(&plot, &PlotPresenter::hoverChanged);
   QSignalSpy bars(plot.bars(), &QAbstractItemModel::dataChanged);
   for (double x = 0; x < 700; x += 7) plot.hoverAt(x, 60);
@@ -202,7 +202,7 @@ TEST_F(PlotPresenterTest, HoverOnlyOnAChangeOfBucket) {
 
 TEST_F(PlotPresenterTest, NoHoverBeforeThePlotAreaHasASize) {
   PlotPresenter unsized;
-  unsized.setData(reportOf(7, {}), 7, false);
+  unsized.setData(reportOf(7, {}), Period::week, false);
   unsized.hoverAt(10, 10);
   EXPECT_EQ(unsized.hover(), -1);
   QSignalSpy geometry(&unsized, &PlotPresenter::geometryChanged);
@@ -215,9 +215,9 @@ TEST_F(PlotPresenterTest, NoHoverBeforeThePlotAreaHasASize) {
 }
 
 TEST_F(PlotPresenterTest, HoverPastTheBarsDimsNothing) {
-  plot.setData(reportOf(30, {}), 30, false);
+  plot.setData(reportOf(30, {}), Period::month, false);
   plot.setHover(20);
-  plot.setData(reportOf(7, {}), 7, false);
+  plot.setData(reportOf(7, {}), Period::week, false);
   EXPECT_EQ(plot.hover(), 20) << "the owner decides when the hover goes";
   for (int i = 0; i < 7; ++i) EXPECT_EQ(bar(i, "barOpacity").toDouble(), 1.0);
 }

@@ -48,10 +48,20 @@ TEST(MeterGeometryTest, FillAndMarkerAreClamped) {
 }
 
 class NumberRows : public RowListModel {
+  Q_OBJECT
+
  public:
-  NumberRows() : RowListModel({"number", "name"}) {}
+  enum Role { NumberRole = Qt::UserRole + 1, NameRole, AccessibleLabelRole };
+  Q_ENUM(Role)
+
+  NumberRows() : RowListModel(QMetaEnum::fromType<Role>()) {}
   using RowListModel::setRows;
 };
+
+// A row of a number and its name.
+RowListModel::Row numberRow(int number, const char* name) {
+  return {{NumberRows::NumberRole, number}, {NumberRows::NameRole, name}};
+}
 
 TEST(RowListModelTest, ReportsChangedRowsAndGrowsOrShrinksAtTheEnd) {
   NumberRows rows;
@@ -61,9 +71,10 @@ TEST(RowListModelTest, ReportsChangedRowsAndGrowsOrShrinksAtTheEnd) {
   QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
   QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
 
-  rows.setRows({{1, "one"}, {2, "two"}});
+  rows.setRows({numberRow(1, "one"), numberRow(2, "two")});
   EXPECT_EQ(inserted.count(), 1);
-  rows.setRows({{1, "one"}, {2, "deux"}, {3, "three"}, {4, "four"}});
+  rows.setRows(
+      {numberRow(1, "one"), numberRow(2, "deux"), numberRow(3, "three"), numberRow(4, "four")});
   ASSERT_EQ(changed.count(), 1) << "only the row that changed";
   EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
   EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Qt::UserRole + 2}) << "only its name";
@@ -71,7 +82,7 @@ TEST(RowListModelTest, ReportsChangedRowsAndGrowsOrShrinksAtTheEnd) {
   EXPECT_EQ(inserted[1][1].toInt(), 2);
   EXPECT_EQ(inserted[1][2].toInt(), 3);
 
-  rows.setRows({{9, "nine"}});
+  rows.setRows({numberRow(9, "nine")});
   ASSERT_EQ(removed.count(), 1);
   EXPECT_EQ(removed[0][1].toInt(), 1);
   EXPECT_EQ(removed[0][2].toInt(), 3);
@@ -81,6 +92,30 @@ TEST(RowListModelTest, ReportsChangedRowsAndGrowsOrShrinksAtTheEnd) {
   rows.setRows({});
   EXPECT_EQ(rows.rowCount(), 0);
   EXPECT_EQ(reset.count(), 0) << "delegates of unchanged rows stay";
+}
+
+TEST(RowListModelTest, NamesRolesAfterTheirEnumAndTakesRowsByRole) {
+  NumberRows rows;
+  EXPECT_EQ(rows.roleNames(),
+            (QHash<int, QByteArray>{{NumberRows::NumberRole, "number"},
+                                    {NumberRows::NameRole, "name"},
+                                    {NumberRows::AccessibleLabelRole, "accessibleLabel"}}));
+  QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+  rows.setRows({{{NumberRows::AccessibleLabelRole, "seven"}, {NumberRows::NumberRole, 7}}});
+  EXPECT_EQ(rows.value(0, "number"), 7) << "in any order";
+  EXPECT_EQ(rows.value(0, "accessibleLabel"), "seven");
+  EXPECT_FALSE(rows.value(0, "name").isValid()) << "a role not given";
+  EXPECT_FALSE(rows.value(0, "Number").isValid()) << "not a role's name";
+
+  rows.setRows({numberRow(7, "seven")});
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][2].value<QList<int>>(),
+            (QList<int>{NumberRows::NameRole, NumberRows::AccessibleLabelRole}))
+      << "a role left out of the new row has changed too";
+  rows.setRows({{{NumberRows::NumberRole, 7},
+                 {NumberRows::NameRole, "seven"},
+                 {NumberRows::AccessibleLabelRole, QVariant()}}});
+  EXPECT_EQ(changed.count(), 1) << "a role left out equals one given no value";
 }
 
 TEST(PaletteTest, ResolvesTheAppearanceAndFollowsItsChanges) {
@@ -166,3 +201,5 @@ TEST(BarPathTest, RoundsOnlyWhatTheShapeAsksFor) {
 
 }  // namespace
 }  // namespace brimwell
+
+#include "shared_pieces_test.moc"

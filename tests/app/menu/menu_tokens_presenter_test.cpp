@@ -51,6 +51,27 @@ TEST_F(MenuTokensTest, CountsThePeriodAndEachProvider) {
   EXPECT_EQ(chip(1, "accessibleLabel"), "Codex, 100 tokens in the last 7 days");
 }
 
+// A view off screen recomputes nothing until it is shown again, and then shows what it would
+// have shown all along.
+TEST_F(MenuTokensTest, OffScreenItCatchesUpOnlyWhenShown) {
+  index.set({event(local(2025, 3, 4, 9), "claude-opus-4-5", Provider::claude,
+                   Tokens(10'000, 2'000, 300, 0, 45, 0))},
+            1);
+  tokens.setShown(false);
+  QSignalSpy amount(&tokens, &MenuTokensPresenter::amountChanged);
+  refreshAndSettle();
+  store->setMenuPeriod(MenuPeriod::week);
+  EXPECT_EQ(tokens.amount(), "0");
+  EXPECT_EQ(amount.count(), 0);
+  tokens.setShown(true);
+  EXPECT_EQ(tokens.amount(), "12.3K");
+  EXPECT_EQ(tokens.accessibleLabel(), "12,345 tokens in the last 7 days");
+  EXPECT_EQ(amount.count(), 1);
+  tokens.setShown(false);
+  tokens.setShown(true);
+  EXPECT_EQ(amount.count(), 1) << "nothing changed meanwhile";
+}
+
 TEST_F(MenuTokensTest, EmptyPeriodShowsZeroAndStubs) {
   refreshAndSettle();
   EXPECT_EQ(tokens.amount(), "0");

@@ -118,14 +118,28 @@ TEST_F(QuickMenuPresenterTest, FirstLimitShownAsUsedOrLeft) {
   }
 }
 
-TEST_F(QuickMenuPresenterTest, StaleAfterMoreThanTwoHours) {
-  for (const auto& [age, stale] : {std::pair{7200.0, false}, std::pair{7201.0, true}}) {
-    SCOPED_TRACE(age);
+TEST_F(QuickMenuPresenterTest, StaleAfterMoreThanTwoHoursOrWhenDatedAhead) {
+  struct Case {
+    double age;
+    bool stale;
+    const char* label;
+    const char* resets;
+  };
+  const Case cases[] = {
+      {7200, false, "Limit data is over two hours old", "Resets in 10m"},
+      {7201, true, "Limit data is over two hours old", "Resets in 10m"},
+      {-600, false, "Limit data is over two hours old", "Resets in 10m"},
+      {-601, true, "Limit data is dated in the future", "Dated in the future"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.age);
     ProviderMap<Plan> plans;
-    plans.set(Provider::claude, plan({window(300, 10, now(), 600)}, age));
+    plans.set(Provider::claude, plan({window(300, 10, now(), 600)}, c.age));
     setPlans(plans);
     refreshAndSettle();
-    EXPECT_EQ(row(0, "stale").toBool(), stale);
+    EXPECT_EQ(row(0, "stale").toBool(), c.stale);
+    EXPECT_EQ(row(0, "staleLabel"), c.label);
+    EXPECT_EQ(row(0, "resets"), c.resets);
   }
 }
 

@@ -55,7 +55,8 @@ Item {
             "ProviderRow.qml": {
                 index: 0, provider: Provider.Claude, name: "Claude Code", hasLimit: true,
                 value: "63% left", message: "", fraction: 0.63, limitLabel: "5 hours",
-                resets: "Resets in 2h", stale: true, expanded: true, chevron: "chevron.up",
+                resets: "Resets in 2h", stale: true,
+                staleLabel: "Limit data is over two hours old", expanded: true, chevron: "chevron.up",
                 detailLines: ["Resets Dec 10 at 5:00 PM"], hasPlan: true,
                 lastReported: "Last reported Dec 10 at 1:00 PM",
                 accessibleDescription: "Expanded. Hide subscription details"

@@ -3,6 +3,7 @@
 #include "app/shell/app_controller.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QCursor>
 #include <QDBusMessage>
 #include <QDateTime>
 #include <QFile>
@@ -84,19 +85,23 @@ class AppControllerBusTest : public testing::BusTest {
   std::unique_ptr<AppController> controller;
 };
 
+// The offscreen screen reports no panels, so the pointer at the click places the popover, not
+// the point the host passes (waybar passes one relative to its icon).
 TEST_F(AppControllerBusTest, AClickOnTheItemOpensThePopoverUnderItAndASecondClosesIt) {
   ASSERT_FALSE(popoverShown());
-  activate(400, 10);
+  QCursor::setPos(400, 10);
+  activate(8, 17);
   ASSERT_TRUE(QTest::qWaitFor(popoverShown, 5000)) << "the host's click reaches the popover";
   const QRect frame = popover()->geometry();
-  EXPECT_GE(frame.top(), 10) << "below the point the host gave";
+  EXPECT_GE(frame.top(), 10) << "below the pointer";
   EXPECT_LE(std::abs(frame.center().x() - 400), 1) << "centred under it";
 
-  activate(400, 10);
+  activate(8, 17);
   EXPECT_TRUE(QTest::qWaitFor([] { return !popoverShown(); }, 5000));
 }
 
 TEST_F(AppControllerBusTest, Ctrl1OpensThePopoverFromTheDashboardAndClosesItFromThePopover) {
+  QCursor::setPos(400, 10);
   activate(400, 10);
   ASSERT_TRUE(QTest::qWaitFor(popoverShown, 5000));
   activate(400, 10);

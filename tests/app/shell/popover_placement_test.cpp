@@ -96,6 +96,33 @@ TEST(PopoverPlacementTest, PopoverLargerThanTheFreeAreaKeepsItsCornerInside) {
   EXPECT_EQ(popoverPosition(QSize(1000, 700), at(400, 10), {}, {small}), QPoint(0, 30));
 }
 
+TEST(PopoverPlacementTest, FreeAreaLiesAwayFromTheClickedPanel) {
+  struct Case {
+    const char* what;
+    QRect output;
+    QSize free;
+    QPoint pointer;
+    QRect expected;
+  };
+  const QRect second(1280, 0, 1920, 1080);
+  const Case cases[] = {
+      {"top panel", kScreen, QSize(1920, 1050), QPoint(900, 15), QRect(0, 30, 1920, 1050)},
+      {"bottom panel", kScreen, QSize(1920, 1050), QPoint(900, 1070), QRect(0, 0, 1920, 1050)},
+      {"left panel", kScreen, QSize(1872, 1080), QPoint(20, 500), QRect(48, 0, 1872, 1080)},
+      {"right panel", kScreen, QSize(1872, 1080), QPoint(1900, 500), QRect(0, 0, 1872, 1080)},
+      {"top and left panels", kScreen, QSize(1872, 1050), QPoint(10, 10),
+       QRect(48, 30, 1872, 1050)},
+      {"second output, top panel", second, QSize(1920, 1052), QPoint(2000, 12),
+       QRect(1280, 28, 1920, 1052)},
+      {"panels keep no zone: the whole output", kScreen, QSize(1920, 1080), QPoint(900, 15),
+       kScreen},
+      {"no size told: the whole output", kScreen, QSize(), QPoint(900, 15), kScreen},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(panelFreeArea(c.output, c.free, c.pointer), c.expected) << c.what;
+  }
+}
+
 TEST(PopoverPlacementTest, OverrideRedirectOnlyWhereTheWindowManagerCentresWindows) {
   for (const char* manager : {"wlroots wm", "Wlroots WM"}) {
     EXPECT_EQ(popoverWindowStyle(manager), PopoverWindowStyle::overrideRedirect) << manager;

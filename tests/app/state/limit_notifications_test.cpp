@@ -171,13 +171,16 @@ TEST(LimitNotificationsTest, PercentagesFollowTheUsedOrLeftSetting) {
             "20% left.");
 }
 
-TEST(LimitNotificationsTest, StaleDataAndDataFromBeforeTheWindowTellNothing) {
+TEST(LimitNotificationsTest, StaleDataDataDatedAheadAndDataFromBeforeTheWindowTellNothing) {
   EXPECT_EQ(decide(plans(Provider::claude, {fiveHour(95)}, kNow.advanced(-7200)), {}).due.size(),
             1u);
   const NotificationDecision stale =
       decide(plans(Provider::claude, {fiveHour(95)}, kNow.advanced(-7201)), {});
   EXPECT_TRUE(stale.due.empty());
   EXPECT_FALSE(stale.keysChanged);
+  // Stamped ahead of the clock: ten minutes is skew, more is a record not to be believed.
+  EXPECT_EQ(decide(plans(Provider::claude, {fiveHour(95)}, kNow.advanced(600)), {}).due.size(), 1u);
+  EXPECT_TRUE(decide(plans(Provider::claude, {fiveHour(95)}, kNow.advanced(601)), {}).due.empty());
   // A weekly window that began an hour ago, reported an hour and a half ago.
   EXPECT_TRUE(decide(plans(Provider::claude, {weekly(95, 7 - 1.0 / 24)}, kNow.advanced(-5400)), {})
                   .due.empty());

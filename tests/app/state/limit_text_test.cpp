@@ -18,7 +18,7 @@ TEST(LimitTextTest, ShowsUsedOrLeftWithTheNearlyFullAndNearlyEmptyMarks) {
       {0, "0%", "100%"},     {0.4, "<1%", ">99%"},   {1, "1%", "99%"},
       {62, "62%", "38%"},    {80, "80%", "20%"},     {98.5, "98%", "2%"},  // half to even
       {99.5, ">99%", "<1%"}, {99.99, ">99%", "<1%"}, {100, "100%", "0%"},
-      {130, "130%", "0%"},  // above 100 only through a window built unchecked; never negative
+      {130, "100%", "0%"},  // above 100 only through a window built unchecked: a full window
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.used);

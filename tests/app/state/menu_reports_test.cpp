@@ -98,13 +98,16 @@ TEST(MenuReportsTest, DashboardPicksAndNarrowsAReport) {
       event(local(2025, 3, 3, 9), "gpt-6-luna", Provider::codex),
   };
   const MenuReports reports(events, now, newYork());
-  EXPECT_EQ(reports.dashboard(1, std::nullopt), reports.today);
-  EXPECT_EQ(reports.dashboard(7, std::nullopt), reports.week);
-  EXPECT_EQ(reports.dashboard(30, std::nullopt), reports.month);
-  EXPECT_EQ(reports.dashboard(90, std::nullopt), reports.quarter);
-  EXPECT_EQ(reports.dashboard(14, std::nullopt), reports.quarter);
-  EXPECT_EQ(reports.dashboard(7, Provider::codex), reports.week.filtered(Provider::codex));
-  EXPECT_EQ(reports.dashboard(7, Provider::codex).total.requests, 1);
+  EXPECT_EQ(reports.dashboard(Period::today, std::nullopt), reports.today);
+  EXPECT_EQ(reports.dashboard(Period::week, std::nullopt), reports.week);
+  EXPECT_EQ(reports.dashboard(Period::month, std::nullopt), reports.month);
+  EXPECT_EQ(reports.dashboard(Period::quarter, std::nullopt), reports.quarter);
+  EXPECT_EQ(&reports.of(30), &reports.month);
+  EXPECT_EQ(&reports.of(14), &reports.quarter) << "a number that names no period";
+  EXPECT_EQ(&reports.of(MenuPeriod::week), &reports.week);
+  EXPECT_EQ(reports.dashboard(Period::week, Provider::codex),
+            reports.week.filtered(Provider::codex));
+  EXPECT_EQ(reports.dashboard(Period::week, Provider::codex).total.requests, 1);
 }
 
 TEST(MenuPeriodTest, RawValuesDescriptionsAndOrder) {
@@ -118,6 +121,17 @@ TEST(MenuPeriodTest, RawValuesDescriptionsAndOrder) {
   EXPECT_EQ(description(MenuPeriod::week), "in the last 7 days");
   EXPECT_EQ(description(MenuPeriod::month), "in the last 30 days");
   EXPECT_EQ(allMenuPeriods, (std::array{MenuPeriod::today, MenuPeriod::week, MenuPeriod::month}));
+}
+
+TEST(PeriodTest, RawValuesAndOrder) {
+  const std::pair<long long, std::optional<Period>> cases[] = {
+      {1, Period::today}, {7, Period::week},  {30, Period::month}, {90, Period::quarter},
+      {0, std::nullopt},  {14, std::nullopt}, {-7, std::nullopt},  {90LL << 32, std::nullopt},
+  };
+  for (const auto& [raw, period] : cases) EXPECT_EQ(periodFromRaw(raw), period) << raw;
+  for (Period period : allPeriods) EXPECT_EQ(periodFromRaw(rawValue(period)), period);
+  for (MenuPeriod period : allMenuPeriods) EXPECT_EQ(rawValue(toPeriod(period)), rawValue(period));
+  EXPECT_EQ(allPeriods, (std::array{Period::today, Period::week, Period::month, Period::quarter}));
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(StoreExportTest, WritesTheDashboardSelectionInTheBackground) {
 
 TEST_F(StoreExportTest, ProposedNameCarriesThePeriod) {
   answerWith(std::nullopt);
-  store->setDays(30);
+  store->setPeriod(Period::month);
   store->exportUsage();
   EXPECT_EQ(proposals, std::vector<QString>{"Brimwell-2025-03-04-30d.csv"});
   EXPECT_EQ(titles, std::vector<QString>{"Export Usage by Day and Model"});
@@ -132,7 +132,7 @@ TEST_F(StoreExportTest, CancellingChangesNothing) {
 TEST_F(StoreExportTest, AsksForNoLocationWhenThereIsNothingToExport) {
   answerWith(directory.filePath("usage.csv"));
   store->select(Provider::codex);
-  store->setDays(1);
+  store->setPeriod(Period::today);
   ASSERT_FALSE(store->canExport());
   store->exportUsage();
   EXPECT_TRUE(proposals.empty());

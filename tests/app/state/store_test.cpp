@@ -44,7 +44,7 @@ TEST_F(StoreTest, StartsFromStoredPreferencesIgnoringValuesOutsideTheirSets) {
     usePreferences(c.ini);
     const Store& s = makeStore();
     SCOPED_TRACE(c.ini);
-    EXPECT_EQ(s.days(), c.days);
+    EXPECT_EQ(rawValue(s.period()), c.days);
     EXPECT_EQ(s.selectedReport().buckets.size(), static_cast<size_t>(c.days == 1 ? 24 : c.days));
     EXPECT_EQ(s.menuPeriod(), c.period);
     EXPECT_EQ(s.appearance(), c.appearance);
@@ -63,16 +63,15 @@ TEST_F(StoreTest, SettingsAreStoredNotifiedAndReadBackFromTheFile) {
   QObject::connect(&s, &Store::appearanceChanged, [&] { applied.push_back(s.appearance()); });
   int statusRedraws = 0;
   QObject::connect(&s, &Store::statusRedrawNeeded, [&] { ++statusRedraws; });
-  QSignalSpy days(&s, &Store::daysChanged);
+  QSignalSpy days(&s, &Store::periodChanged);
   QSignalSpy dashboard(&s, &Store::selectedReportChanged);
 
-  s.setDays(14);
-  EXPECT_EQ(s.days(), 7);
-  EXPECT_EQ(days.count(), 0);
+  s.setPeriod(Period::week);
+  EXPECT_EQ(days.count(), 0) << "already the period";
   EXPECT_FALSE(settings->contains("range"));
 
-  s.setDays(90);
-  EXPECT_EQ(s.days(), 90);
+  s.setPeriod(Period::quarter);
+  EXPECT_EQ(s.period(), Period::quarter);
   EXPECT_EQ(days.count(), 1);
   EXPECT_EQ(dashboard.count(), 1);
   EXPECT_EQ(s.selectedReport(), s.menuReports().quarter);
@@ -115,7 +114,7 @@ TEST_F(StoreTest, SettingsAreStoredNotifiedAndReadBackFromTheFile) {
   store.reset();
   settings = std::make_unique<QSettings>(settings->fileName(), QSettings::IniFormat);
   const Store& next = makeStore();
-  EXPECT_EQ(next.days(), 90);
+  EXPECT_EQ(next.period(), Period::quarter);
   EXPECT_EQ(next.menuPeriod(), MenuPeriod::month);
   EXPECT_EQ(next.appearance(), AppearanceMode::dark);
   EXPECT_EQ(next.bar(), 2);
@@ -390,13 +389,13 @@ TEST_F(StoreTest, SelectionsPickReportsWithoutBuildingThem) {
   QSignalSpy built(&s, &Store::menuReportsChanged);
   QSignalSpy filter(&s, &Store::filterChanged);
 
-  s.setDays(30);
+  s.setPeriod(Period::month);
   EXPECT_EQ(s.selectedReport(), s.menuReports().month);
   s.select(Provider::codex);
   EXPECT_EQ(s.selectedReport(), s.menuReports().month.filtered(Provider::codex));
   s.select(Provider::codex);
   EXPECT_EQ(filter.count(), 1);
-  s.setDays(1);
+  s.setPeriod(Period::today);
   EXPECT_EQ(s.selectedReport().total.requests, 0);
   EXPECT_EQ(s.selectedReport().buckets.size(), 24u);
 

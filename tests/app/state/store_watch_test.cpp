@@ -1,5 +1,8 @@
 // The store with its watch of the session logs: what refreshes, what only ticks.
 #include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -62,6 +65,39 @@ TEST_F(StoreWatchTest, AWrittenLogRefreshesOnceAndTheMinuteOnlyTicksTillTheTenth
     EXPECT_EQ(s.now(), local(2025, 3, 4, 15).advanced(60.0 * m)) << "it still ticks";
   }
   EXPECT_EQ(refreshesAfter([&] { minute(); }), 1u) << "the tenth minute looks anyway";
+}
+
+// Once the watch holds, a change refreshes only the paths it named; whatever came before it,
+// and a refresh asked for, walk the whole home.
+TEST_F(StoreWatchTest, AChangeRefreshesWhatTheWatchNamed) {
+  std::mutex mutex;
+  std::vector<std::vector<std::string>> told;
+  StoreEnvironment environment = index.environment([this] { return Instant{clock.load()}; });
+  environment.home = home;
+  environment.watch = {.quiet = 30ms, .longest = 150ms, .watchLimit = {}};
+  environment.refreshChanged = [&](const std::vector<std::string>& changed,
+                                   const UsageIndex::Progress& progress) {
+    {
+      std::lock_guard guard(mutex);
+      told.push_back(changed);
+    }
+    return index.refresh(false, progress);
+  };
+  store = std::make_unique<Store>(std::nullopt, *settings, std::move(environment));
+  store->start();
+  settle();
+  const auto toldCount = [&] {
+    std::lock_guard guard(mutex);
+    return told.size();
+  };
+  EXPECT_EQ(refreshesAfter([&] { append(); }), 1u);
+  EXPECT_EQ(toldCount(), 0u) << "the first change after the watch began";
+  EXPECT_EQ(refreshesAfter([&] { append(); }), 1u);
+  ASSERT_EQ(toldCount(), 1u);
+  EXPECT_EQ(told[0],
+            std::vector<std::string>{(home / ".claude/projects/app/session.jsonl").string()});
+  EXPECT_EQ(refreshesAfter([&] { store->refresh(); }), 1u);
+  EXPECT_EQ(toldCount(), 1u);
 }
 
 TEST_F(StoreWatchTest, ChangesDuringARefreshRunExactlyOneMoreAfterIt) {

@@ -164,8 +164,9 @@ TEST(UsageCsvTest, DaysFollowTheCalendarZoneAcrossDaylightSaving) {
 }
 
 TEST(UsageCsvTest, ProposesAFileNameWithTheLocalDateAndPeriod) {
-  EXPECT_EQ(exportFileName(local(2025, 3, 4, 15), 7), "Brimwell-2025-03-04-7d.csv");
-  EXPECT_EQ(exportFileName(local(2025, 3, 4, 23, 30), 30), "Brimwell-2025-03-04-30d.csv");
+  EXPECT_EQ(exportFileName(local(2025, 3, 4, 15), Period::week), "Brimwell-2025-03-04-7d.csv");
+  EXPECT_EQ(exportFileName(local(2025, 3, 4, 23, 30), Period::month),
+            "Brimwell-2025-03-04-30d.csv");
 }
 
 }  // namespace

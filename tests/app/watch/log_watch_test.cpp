@@ -2,6 +2,8 @@
 // what happens when watches cannot be had or events are lost.
 #include "app/watch/log_watch.h"
 
+#include "core/index/discovery.h"
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -91,9 +93,35 @@ TEST_F(LogWatchTest, EachKindOfChangeSaysChangedOnceAfterItsBurst) {
     fs::copy(home, h, fs::copy_options::recursive);
     LogWatch watch(h, kFast);
     ASSERT_TRUE(watch.start());
+    EXPECT_FALSE(watch.takeChanges());  // before the start: not known path by path
+    SessionTree tree(h);
     EXPECT_EQ(changesAfter(watch, [&] { c.action(h); }), 1);
     EXPECT_TRUE(watch.healthy());
+    // The paths it names are enough for the walk a refresh builds on to see the change.
+    const auto changed = watch.takeChanges();
+    ASSERT_TRUE(changed);
+    ASSERT_TRUE(tree.update(*changed));
+    EXPECT_EQ(tree.discovery().inputs, discover(h).inputs);
+    EXPECT_EQ(watch.takeChanges(), std::vector<std::string>());
   }
+}
+
+TEST_F(LogWatchTest, WhatItCannotNamePathByPathCallsForAWalk) {
+  LogWatch watch(home, kFast);
+  ASSERT_TRUE(watch.start());
+  watch.takeChanges();
+  EXPECT_EQ(changesAfter(watch, [&] { fs::remove_all(home / ".codex/archived_sessions"); }), 1);
+  EXPECT_FALSE(watch.takeChanges());
+  // Many files at once: a walk costs less than examining each.
+  EXPECT_GE(changesAfter(watch,
+                         [&] {
+                           for (int i = 0; i < 600; ++i) {
+                             append(home / ".claude/projects/app" / (std::to_string(i) + ".jsonl"),
+                                    "{}\n");
+                           }
+                         }),
+            1);
+  EXPECT_FALSE(watch.takeChanges());
 }
 
 TEST_F(LogWatchTest, WritesNoRefreshReadsSayNothing) {

@@ -1,0 +1,180 @@
+// A refresh told which paths changed: it examines only those, and ends where a whole walk
+// of the home ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/index/indexed_file.h"
+#include "core/index/usage_index.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/temp_home.h"
+
+namespace brimwell {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::claudeLine;
+using testing::codexContextLine;
+using testing::codexMetaLine;
+using testing::codexTokenLine;
+using testing::TempHome;
+
+constexpr const char* kSession = ".claude/projects/app/one.jsonl";
+constexpr const char* kOther = ".claude/projects/app/two.jsonl";
+constexpr const char* kRollout = ".codex/sessions/2026/12/10/rollout-a.jsonl";
+
+std::string rollout(const std::string& id, const std::string& time, int64_t total) {
+  return codexMetaLine(id) + codexContextLine("gpt-6.2-sol") +
+         codexTokenLine(time, total, total / 10, total, total / 10);
+}
+
+void expectSame(const Snapshot& actual, const Snapshot& expected) {
+  EXPECT_EQ(actual.files, expected.files);
+  EXPECT_EQ(actual.skipped, expected.skipped);
+  EXPECT_EQ(actual.invalid, expected.invalid);
+  EXPECT_EQ(actual.plans, expected.plans);
+  ASSERT_EQ(actual.events.size(), expected.events.size());
+  for (size_t i = 0; i < actual.events.size(); ++i) {
+    EXPECT_TRUE(sameRecord(actual.events[i], expected.events[i])) << "event " << i;
+  }
+}
+
+struct Change {
+  const char* name;
+  // Changes the home and returns the paths (below it) a watch of its folders reports.
+  std::function<std::vector<std::string>(const TempHome&)> apply;
+};
+
+// Each change, told to a refreshed index as the watch reports it, gives the snapshot a fresh
+// index gives, and a whole refresh after it finds nothing more.
+TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
+  const std::vector<Change> changes = {
+      {"a response appended",
+       [](const TempHome& home) -> std::vector<std::string> {
+         home.append(kSession, claudeLine("m9", "2026-12-10T12:00:00.000Z", 40, 4));
+         return {kSession};
+       }},
+      {"a response appended before the list's last event",
+       [](const TempHome& home) -> std::vector<std::string> {
+         home.append(kOther, claudeLine("m8", "2026-12-10T08:00:00.000Z", 40, 4));
+         return {kOther};
+       }},
+      {"a new session file in a new day folder, only the folder reported",
+       [](const TempHome& home) -> std::vector<std::string> {
+         home.write(".codex/sessions/2026/12/11/rollout-b.jsonl",
+                    rollout("s-2", "2026-12-11T09:30:00.000Z", 300));
+         return {".codex/sessions/2026/12/11"};
+       }},
+      {"a new project folder, only its file reported",
+       [](const TempHome& home) -> std::vector<std::string> {
+         home.write(".claude/projects/new/a/s.jsonl",
+                    claudeLine("n1", "2026-12-10T13:00:00.000Z", 5, 5));
+         return {".claude/projects/new/a/s.jsonl"};
+       }},
+      {"a file truncated and written shorter",
+       [](const TempHome& home) -> std::vector<std::string> {
+         home.write(kSession, claudeLine("t1", "2026-12-10T10:00:00.000Z", 1, 1));
+         return {kSession};
+       }},
+      {"a file replaced by a rename into place",
+       [](const TempHome& home) -> std::vector<std::string> {
+         home.write(".claude/projects/app/.one.tmp",
+                    claudeLine("r1", "2026-12-10T10:00:00.000Z", 2, 2) +
+                        claudeLine("r2", "2026-12-10T10:01:00.000Z", 3, 3));
+         fs::rename(home / ".claude/projects/app/.one.tmp", home / kSession);
+         return {kSession};
+       }},
+      {"a file deleted",
+       [](const TempHome& home) -> std::vector<std::string> {
+         fs::remove(home / kOther);
+         return {kOther};
+       }},
+      {"a folder deleted with its files, the files reported before it",
+       [](const TempHome& home) -> std::vector<std::string> {
+         fs::remove_all(home / ".codex/sessions/2026/12/10");
+         return {kRollout, ".codex/sessions/2026/12/10"};
+       }},
+      {"a folder moved within the tree",
+       [](const TempHome& home) -> std::vector<std::string> {
+         fs::rename(home / ".claude/projects/app", home / ".claude/projects/moved");
+         return {".claude/projects/app", ".claude/projects/moved"};
+       }},
+      {"a folder moved away and another moved in under its name",
+       [](const TempHome& home) -> std::vector<std::string> {
+         home.write(".claude/elsewhere/three.jsonl",
+                    claudeLine("e1", "2026-12-10T14:00:00.000Z", 6, 6));
+         fs::rename(home / ".claude/projects/app", home / ".claude/gone");
+         fs::rename(home / ".claude/elsewhere", home / ".claude/projects/app");
+         return {".claude/projects/app"};
+       }},
+      {"a root that appears (walked after all)",
+       [](const TempHome& home) -> std::vector<std::string> {
+         home.write(".codex/archived_sessions/rollout-c.jsonl",
+                    rollout("s-3", "2026-12-09T09:30:00.000Z", 500));
+         return {".codex/archived_sessions"};
+       }},
+      {"a hidden file and a file of another kind",
+       [](const TempHome& home) -> std::vector<std::string> {
+         home.write(".claude/projects/app/.draft.jsonl",
+                    claudeLine("h1", "2026-12-10T15:00:00.000Z", 1, 1));
+         home.write(".claude/projects/app/notes.txt", "-");
+         return {".claude/projects/app/.draft.jsonl", ".claude/projects/app/notes.txt"};
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    TempHome home;
+    home.write(kSession, claudeLine("m1", "2026-12-10T10:00:01.000Z", 10, 5) +
+                             claudeLine("m2", "2026-12-10T10:05:00.000Z", 20, 7));
+    home.write(kOther, claudeLine("o1", "2026-12-10T09:00:00.000Z", 3, 3));
+    home.write(kRollout, rollout("s-1", "2026-12-10T09:30:00.000Z", 100));
+    UsageIndex index(home.path(), home.cache());
+    index.refresh(false);
+
+    std::vector<std::string> paths;
+    for (const std::string& relative : change.apply(home)) paths.push_back(home / relative);
+    const Snapshot changed = index.refreshChanged(paths);
+    TempHome fresh;
+    const Snapshot expected = UsageIndex(home.path(), fresh.cache()).refresh(false);
+    expectSame(changed, expected);
+    const Snapshot whole = index.refresh(false);
+    EXPECT_EQ(whole.revision, changed.revision);
+    expectSame(whole, expected);
+  }
+}
+
+// Only the paths named are examined: a file written elsewhere waits for a whole refresh.
+TEST(ChangedRefreshTest, LooksOnlyAtWhatItIsTold) {
+  TempHome home;
+  home.write(kSession, claudeLine("m1", "2026-12-10T10:00:01.000Z", 10, 5));
+  UsageIndex index(home.path(), home.cache());
+  const Snapshot first = index.refresh(false);
+  home.append(kSession, claudeLine("m2", "2026-12-10T10:05:00.000Z", 20, 7));
+  home.write(kOther, claudeLine("o1", "2026-12-10T09:00:00.000Z", 3, 3));
+
+  const Snapshot told = index.refreshChanged({home / kSession});
+  EXPECT_EQ(told.files, 1);
+  EXPECT_EQ(told.events.size(), 2u);
+  const Snapshot nothing = index.refreshChanged({});
+  EXPECT_EQ(nothing.revision, told.revision);
+  const Snapshot whole = index.refresh(false);
+  EXPECT_EQ(whole.files, 2);
+  EXPECT_EQ(whole.events.size(), 3u);
+}
+
+// The first refresh, and one after a rebuild was asked for, have no walk to build on.
+TEST(ChangedRefreshTest, WalksWhenItHasNothingToBuildOn) {
+  TempHome home;
+  home.write(kSession, claudeLine("m1", "2026-12-10T10:00:01.000Z", 10, 5));
+  home.write(kRollout, rollout("s-1", "2026-12-10T09:30:00.000Z", 100));
+  UsageIndex index(home.path(), home.cache());
+  const Snapshot first = index.refreshChanged({});
+  EXPECT_EQ(first.files, 2);
+  EXPECT_EQ(first.events.size(), 2u);
+}
+
+}  // namespace
+}  // namespace brimwell
