@@ -81,12 +81,23 @@ Popover::Popover(QQmlEngine& engine, bool placeable, QObject* parent)
     const bool toOwnWindow = QGuiApplication::focusWindow() != nullptr;
     if (m_overrideRedirect &&
         (toOwnWindow || std::chrono::steady_clock::now() - m_shownAt < kSettling)) {
-      m_window->requestActivate();
-      x11RequestActivation(*m_window);
+      askForFocus();
       return;
     }
     m_toggle.hiddenByFocusLoss(PopoverToggle::Clock::now());
     m_window->hide();
+  });
+  // No event tells that a focus request was lost (see x11TakeInputFocus), so the unmanaged
+  // popover repeats it until it has the keyboard, for a while after each time it asked.
+  m_focusRetry.setInterval(std::chrono::milliseconds(50));
+  connect(&m_focusRetry, &QTimer::timeout, this, [this] {
+    constexpr auto kAsking = std::chrono::seconds(2);
+    if (!m_window->isVisible() || m_window->isActive() ||
+        std::chrono::steady_clock::now() - m_focusAskedAt > kAsking) {
+      m_focusRetry.stop();
+      return;
+    }
+    x11TakeInputFocus(*m_window);
   });
   connect(m_window.get(), &QWindow::heightChanged, this, &Popover::place);
   connect(m_window.get(), &QWindow::widthChanged, this, &Popover::place);
@@ -145,8 +156,17 @@ void Popover::open(std::optional<QRect> anchor) {
   m_shownAt = std::chrono::steady_clock::now();
   m_window->show();
   m_window->raise();
-  m_window->requestActivate();
-  if (m_overrideRedirect) x11RequestActivation(*m_window);
+  if (m_overrideRedirect) {
+    askForFocus();
+  } else {
+    m_window->requestActivate();
+  }
+}
+
+void Popover::askForFocus() {
+  m_focusAskedAt = std::chrono::steady_clock::now();
+  x11TakeInputFocus(*m_window);
+  m_focusRetry.start();
 }
 
 void Popover::place() {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QTimer>
 
 #include "app/shell/popover_toggle.h"
 
@@ -50,11 +51,15 @@ class Popover : public QObject {
  private:
   void open(std::optional<QRect> anchor);
   void place();
+  // Gives the unmanaged popover the keyboard, asking again until it has it.
+  void askForFocus();
 
   std::unique_ptr<QQuickWindow> m_window;
   bool m_placeable;
   bool m_overrideRedirect = false;
   std::chrono::steady_clock::time_point m_shownAt;
+  std::chrono::steady_clock::time_point m_focusAskedAt;
+  QTimer m_focusRetry;
   PopoverToggle m_toggle;
   std::optional<QRect> m_anchor;    // where the item was last clicked, when the host said
   bool m_anchored = false;          // opened from the item at least once

@@ -106,20 +106,10 @@ void x11SetStartupId(QWindow& window, const QByteArray& id) {
   xcb_flush(c);
 }
 
-void x11RequestActivation(QWindow& window) {
+void x11TakeInputFocus(QWindow& window) {
   xcb_connection_t* c = connection();
-  if (c == nullptr) return;
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = xcb_window_t(window.winId());
-  message.type = atom(c, "_NET_ACTIVE_WINDOW");
-  message.data.data32[0] = 1;  // asked by the application itself
-  message.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c, 0, screen->root,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
+  if (c == nullptr || !window.isExposed()) return;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window.winId()), XCB_CURRENT_TIME);
   xcb_flush(c);
 }
 

@@ -34,10 +34,13 @@ void x11SkipTaskbarAndPager(QWindow& window);
 // hidden. Nothing without an X11 display.
 void x11SetStartupId(QWindow& window, const QByteArray& id);
 
-// Asks the window manager to give `window` the keyboard (_NET_ACTIVE_WINDOW). Qt sets the
-// focus of an override-redirect window itself, which wlroots' XWayland window manager may
-// undo; asked this way, sway hands the keyboard to an unmanaged window of the application
-// that has it. Nothing without an X11 display.
-void x11RequestActivation(QWindow& window);
+// Gives the keyboard to `window`, which no window manager manages (override-redirect), by
+// setting the X input focus at the server's current time. Qt sets it with the time of the last
+// event it saw; under XWayland the compositor's window manager moves the focus at the current
+// time, and the server ignores any later request carrying an earlier time, so Qt's request
+// can be lost when the popover opens right after the compositor refocused another window.
+// wlroots lets an application move the focus between its own windows. Nothing without an X11
+// display, nor while the window is not mapped.
+void x11TakeInputFocus(QWindow& window);
 
 }  // namespace brimwell

@@ -72,7 +72,32 @@ check_popover_placement() {
   [ "$x" -ge 0 ] && [ $((x + w)) -le "$desktop_width" ] && [ $((y + h)) -le "$desktop_height" ] ||
     fail "the popover leaves the screen"
   check_popover_hints
-  desktop_wait 20 "the popover to take the keyboard" active_window_is "$popover"
+  desktop_wait 20 "the popover to take the keyboard" active_window_is "$popover" || {
+    describe_focus
+    fail "the popover ($popover) does not have the keyboard"
+  }
+}
+
+# Who has the keyboard, as X and the compositor see it: printed when the popover lacks it.
+describe_focus() {
+  local focus
+  focus="$(xdotool getwindowfocus 2>/dev/null || true)"
+  echo "   X input focus: $focus ($(xdotool getwindowname "$focus" 2>/dev/null || true))" >&2
+  echo "   X active window: $(xdotool getactivewindow 2>/dev/null || echo none)" >&2
+  [ "$kind" = sway ] || return 0
+  swaymsg -t get_seats -r >"$BRIMWELL_DESKTOP_SESSION/focus-seats.json" || true
+  swaymsg -t get_tree -r >"$BRIMWELL_DESKTOP_SESSION/focus-tree.json" || true
+  /usr/bin/python3 - "$BRIMWELL_DESKTOP_SESSION/focus-tree.json" <<'PY' >&2 || true
+import json, sys
+def walk(node):
+    yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from walk(child)
+for node in walk(json.load(open(sys.argv[1]))):
+    if node.get("focused"):
+        print(f"   sway's focused node: {node.get('type')} {node.get('name')!r} "
+              f"window {node.get('window')} pid {node.get('pid')}")
+PY
 }
 
 # Method calls the panel made on the item's menu, as the bus monitor logged them.
