@@ -36,7 +36,7 @@ inline ChildResult runInChild(const std::function<std::string()>& body) {
   ChildResult result;
   int channel[2];
   if (pipe(channel) != 0) return result;
-  const pid_t pid = fork();
+  const pid_t pid = ::fork();
   if (pid < 0) {
     close(channel[0]);
     close(channel[1]);
