@@ -7,6 +7,7 @@
 
 #include "bench/synthetic_events.h"
 #include "core/index/cache_codec.h"
+#include "core/index/index_cache.h"
 
 namespace brimwell {
 namespace {
@@ -39,6 +40,18 @@ void BM_DecodeCacheFile(benchmark::State& bench) {
   bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_DecodeCacheFile);
+
+// The digest check a load makes before decoding, on the same file. The seal here does not
+// match, which costs the same: the digest of the JSON bytes is computed either way.
+void BM_CheckCacheFileSeal(benchmark::State& bench) {
+  const std::string text = *encodeFileState(sessionState()) + "\n0000000000000000";
+  for (auto _ : bench) {
+    auto json = IndexCache::unsealed(text);
+    benchmark::DoNotOptimize(json);
+  }
+  bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_CheckCacheFileSeal);
 
 void BM_EncodeCacheFile(benchmark::State& bench) {
   const FileState state = sessionState();

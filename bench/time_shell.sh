@@ -185,6 +185,14 @@ summary() {
 # main thread went to sleep, so woke. (The refresh's threads come and go with their counts.)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 wakeups() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
+# "<tid> <name> <nanoseconds on a CPU>" for each thread of a process (schedstat: finer than
+# the clock ticks above, and it says which thread it was).
+thread_times() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" "$(cut -d' ' -f1 "$task/schedstat")"
+  done 2>/dev/null | sort
+}
 
 desktop_start panel
 say "# Brimwell shell timings"
@@ -251,6 +259,7 @@ say "## (c) idle instance, window closed, ${idle_seconds} s"
 sleep 5
 ticks_before="$(cpu_ticks "$app")"
 wakeups_before="$(wakeups "$app")"
+threads_before="$(thread_times "$app")"
 say "  from $(date -u +%H:%M:%S) ($(load))"
 profile idle
 sleep "$idle_seconds"
@@ -261,6 +270,9 @@ woke=$(($(wakeups "$app") - wakeups_before))
 hz="$(getconf CLK_TCK)"
 say "  to $(date -u +%H:%M:%S) ($(load))"
 say "idle CPU: $(awk -v t="$ticks" -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }') s over ${idle_seconds} s, $woke wake-ups of its main thread"
+# Which threads ran, to the microsecond (threads that ended meanwhile are not listed).
+join <(echo "$threads_before") <(thread_times "$app") |
+  awk '$5 > $3 { printf "  thread %s %s: %.1f ms\n", $1, $2, ($5 - $3) / 1e6 }'
 fi
 stop
 say ""

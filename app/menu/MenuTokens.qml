@@ -18,16 +18,17 @@ ColumnLayout {
     }
 
     RowLayout {
-        id: headline
         spacing: 6
         Layout.fillWidth: true
 
         Row {
             id: count
-            // What the row leaves the number: an absurd amount draws smaller rather than
-            // pushing the bars, and the whole menu, past the popover's edge.
-            readonly property real room: headline.width - bars.Layout.preferredWidth
-                                         - headline.spacing - unit.implicitWidth - spacing
+            // The row gives the number its width: an absurd amount draws smaller rather than
+            // pushing the bars, and the whole menu, past the popover's edge. Asking for the
+            // full-size width (not the drawn one) keeps the fitted size out of the layout.
+            readonly property real room: width - unit.implicitWidth - spacing
+            Layout.fillWidth: true
+            Layout.preferredWidth: natural.advanceWidth + unit.implicitWidth + spacing
             spacing: 5
             Layout.alignment: Qt.AlignBottom
             Accessible.role: Accessible.StaticText
@@ -66,9 +67,6 @@ ColumnLayout {
                 color: Palette.muted
                 Accessible.ignored: true
             }
-        }
-        Item {
-            Layout.fillWidth: true
         }
         Item {
             id: bars

@@ -13,14 +13,11 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <variant>
 
 #include "core/index/thread_pool.h"
 
@@ -53,25 +50,120 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
   return buffer;
 }
 
-// A session file that is there but whose metadata could not be read.
-struct Unexamined {};
+// One session file of a folder, 32 bytes: its name lies in the folder's `names`, its path is
+// the folder's path and the name. A tree of tens of thousands of files is kept between
+// refreshes, so a file costs no allocation of its own.
+struct File {
+  uint32_t nameAt = 0;
+  uint32_t nameSize = 0;
+  bool examined = false;  // false: there, but its metadata could not be read
+  uint64_t id = 0;
+  int64_t size = 0;
+  double modified = 0;
+};
 
-// One directory of the tree: its session files and subdirectories, each in name order. The
-// files' inputs leave their paths out (the folder's path and the name make them): a tree of
-// tens of thousands of files is kept between refreshes.
+// One directory of the tree: its session files and subdirectories, each in name order.
 struct Folder {
-  using Entry = std::variant<Unexamined, Input, std::unique_ptr<Folder>>;
-
-  std::string path;
+  std::string name;  // a root's: its whole path
+  Folder* parent = nullptr;
   Provider provider = Provider::claude;
   bool listed = false;  // false when the directory could not be opened or read to the end
-  std::vector<std::pair<std::string, Entry>> entries;
+  std::string names;    // the files' names, one after another
+  std::vector<File> files;
+  std::vector<std::unique_ptr<Folder>> folders;
+
+  std::string path() const { return parent == nullptr ? name : parent->path() + '/' + name; }
+  std::string_view nameOf(const File& file) const {
+    return std::string_view(names).substr(file.nameAt, file.nameSize);
+  }
+  std::vector<File>::iterator fileAt(std::string_view wanted) {
+    return std::lower_bound(files.begin(), files.end(), wanted,
+                            [&](const File& f, std::string_view n) { return nameOf(f) < n; });
+  }
+  std::vector<std::unique_ptr<Folder>>::iterator folderAt(std::string_view wanted) {
+    return std::lower_bound(
+        folders.begin(), folders.end(), wanted,
+        [](const std::unique_ptr<Folder>& f, std::string_view n) { return f->name < n; });
+  }
+  Folder* folder(std::string_view wanted) {
+    const auto at = folderAt(wanted);
+    return at != folders.end() && (*at)->name == wanted ? at->get() : nullptr;
+  }
+  Folder& addFolder(std::string_view childName) {
+    auto child = std::make_unique<Folder>();
+    child->name = childName;
+    child->parent = this;
+    child->provider = provider;
+    return *folders.emplace_back(std::move(child));
+  }
+  // Appends a file (nothing: one that could not be examined), out of name order.
+  File& addFile(std::string_view fileName, const Input* input) {
+    File file;
+    file.nameAt = static_cast<uint32_t>(names.size());
+    file.nameSize = static_cast<uint32_t>(fileName.size());
+    names += fileName;
+    if (input != nullptr) {
+      file.examined = true;
+      file.id = input->id;
+      file.size = input->size;
+      file.modified = input->modified;
+    }
+    return files.emplace_back(file);
+  }
+  // After a listing: name order, and no spare capacity kept between refreshes.
+  void settle() {
+    std::sort(files.begin(), files.end(),
+              [&](const File& a, const File& b) { return nameOf(a) < nameOf(b); });
+    std::sort(folders.begin(), folders.end(),
+              [](const auto& a, const auto& b) { return a->name < b->name; });
+    names.shrink_to_fit();
+    files.shrink_to_fit();
+    folders.shrink_to_fit();
+  }
+  // Takes out whatever is held under `wanted`.
+  void remove(std::string_view wanted) {
+    if (const auto at = folderAt(wanted); at != folders.end() && (*at)->name == wanted) {
+      folders.erase(at);
+      return;
+    }
+    const auto at = fileAt(wanted);
+    if (at == files.end() || nameOf(*at) != wanted) return;
+    files.erase(at);
+    // The names without the one gone: deletions are rare, folders small.
+    std::string kept;
+    kept.reserve(names.size() - wanted.size());
+    for (File& file : files) {
+      const std::string_view n = nameOf(file);
+      file.nameAt = static_cast<uint32_t>(kept.size());
+      kept += n;
+    }
+    names = std::move(kept);
+  }
+  // Holds `input` under `wanted` (nothing: a file that could not be examined), in name order.
+  void put(std::string_view wanted, const Input* input) {
+    if (folder(wanted) != nullptr) remove(wanted);
+    auto at = fileAt(wanted);
+    if (at == files.end() || nameOf(*at) != wanted) {
+      const auto index = at - files.begin();
+      addFile(wanted, nullptr);
+      std::rotate(files.begin() + index, files.end() - 1, files.end());
+      at = files.begin() + index;
+    }
+    *at = File{at->nameAt, at->nameSize};
+    if (input != nullptr) {
+      at->examined = true;
+      at->id = input->id;
+      at->size = input->size;
+      at->modified = input->modified;
+    }
+  }
 };
 
 // Lists one directory: session files get their metadata, subdirectories become folders that
 // still need listing.
 void list(Folder& folder, std::vector<Folder*>& pending) {
-  const int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const std::string path = folder.path();
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {
@@ -90,27 +182,22 @@ void list(Folder& folder, std::vector<Folder*>& pending) {
       }
     }
     if (type == DT_DIR) {
-      auto child = std::make_unique<Folder>();
-      child->path = folder.path + '/' + std::string(name);
-      child->provider = folder.provider;
-      pending.push_back(child.get());
-      folder.entries.emplace_back(std::string(name), std::move(child));
+      pending.push_back(&folder.addFolder(name));
     } else if (type != DT_LNK && isSessionLog(name, folder.provider)) {
       int error = 0;
       if (auto input = Input::of(fd, entry->d_name, {}, folder.provider, &error)) {
-        folder.entries.emplace_back(std::string(name), std::move(*input));
+        folder.addFile(name, &*input);
       } else if (error != 0 && error != ENOENT) {
         // A session file that is there but cannot be examined is not read either: the
         // refresh must not call itself complete, nor drop the file's state and cache.
-        folder.entries.emplace_back(std::string(name), Unexamined{});
+        folder.addFile(name, nullptr);
       }
     }
     errno = 0;
   }
   folder.listed = errno == 0;
   closedir(dir);
-  std::sort(folder.entries.begin(), folder.entries.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  folder.settle();
 }
 
 // Lists every folder below the roots on this thread and up to `threads - 1` helpers. Running
@@ -165,17 +252,27 @@ void listAll(std::vector<Folder*> pending, unsigned threads, ThreadPool* pool) {
   if (outOfMemory) throw std::bad_alloc();
 }
 
-// Appends the files of `folder` and its subfolders, depth first in name order.
-void collect(const Folder& folder, Discovery& out) {
+// Appends the files of `folder` (at `path`) and its subfolders, depth first in name order.
+void collect(const Folder& folder, const std::string& path, Discovery& out) {
   if (!folder.listed) ++out.skipped;
-  for (const auto& [name, entry] : folder.entries) {
-    if (std::holds_alternative<Unexamined>(entry)) {
-      ++out.skipped;
-    } else if (const auto* input = std::get_if<Input>(&entry)) {
-      out.inputs.push_back(*input);
-      out.inputs.back().url = folder.path + '/' + name;
+  auto file = folder.files.begin();
+  auto sub = folder.folders.begin();
+  while (file != folder.files.end() || sub != folder.folders.end()) {
+    if (sub == folder.folders.end() ||
+        (file != folder.files.end() && folder.nameOf(*file) < (*sub)->name)) {
+      if (file->examined) {
+        std::string url = path;
+        url += '/';
+        url += folder.nameOf(*file);
+        out.inputs.push_back(
+            Input{std::move(url), folder.provider, file->id, file->size, file->modified});
+      } else {
+        ++out.skipped;
+      }
+      ++file;
     } else {
-      collect(*std::get<std::unique_ptr<Folder>>(entry), out);
+      collect(**sub, path + '/' + (*sub)->name, out);
+      ++sub;
     }
   }
 }
@@ -185,92 +282,55 @@ void collect(const Folder& folder, Discovery& out) {
 struct SessionTree::Impl {
   int64_t rootsSkipped = 0;  // roots that are, or lie under, a symbolic link
   std::vector<std::unique_ptr<Folder>> roots;
-  std::unordered_map<std::string, Folder*> folders;  // every folder held, by its path
 
-  void hold(Folder& folder) {
-    folders[folder.path] = &folder;
-    for (auto& [name, entry] : folder.entries) {
-      if (auto* child = std::get_if<std::unique_ptr<Folder>>(&entry)) hold(**child);
-    }
-  }
-  void letGo(const Folder& folder) {
-    folders.erase(folder.path);
-    for (const auto& [name, entry] : folder.entries) {
-      if (const auto* child = std::get_if<std::unique_ptr<Folder>>(&entry)) letGo(**child);
-    }
-  }
-  // Puts `entry` under `name` in `folder` (nothing: takes it out), keeping name order.
-  void place(Folder& folder, const std::string& name, std::optional<Folder::Entry> entry) {
-    auto& entries = folder.entries;
-    const auto at =
-        std::lower_bound(entries.begin(), entries.end(), name,
-                         [](const auto& e, const std::string& n) { return e.first < n; });
-    const bool held = at != entries.end() && at->first == name;
-    if (held) {
-      if (const auto* child = std::get_if<std::unique_ptr<Folder>>(&at->second)) letGo(**child);
-    }
-    if (!entry) {
-      if (held) entries.erase(at);
-      return;
-    }
-    if (held) {
-      at->second = std::move(*entry);
-    } else {
-      entries.emplace(at, name, std::move(*entry));
-    }
-  }
   // Examines `name` in `parent` as list() would; a folder is listed anew with all below it.
   // Returns the folder listed, if it is one.
   Folder* examine(Folder& parent, const std::string& name);
 };
 
 Folder* SessionTree::Impl::examine(Folder& parent, const std::string& name) {
-  const int fd = open(parent.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = open(parent.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     // The folder itself can no longer be listed: as a walk would find it, all of it again.
-    Folder* grand = nullptr;
-    const size_t slash = parent.path.rfind('/');
-    if (const auto it = folders.find(parent.path.substr(0, slash)); it != folders.end()) {
-      grand = it->second;
-    }
-    if (grand == nullptr) {
-      // A root: listed anew in place.
-      auto fresh = std::make_unique<Folder>();
-      fresh->path = parent.path;
-      fresh->provider = parent.provider;
-      listAll({fresh.get()}, 1, nullptr);
-      letGo(parent);
-      parent = std::move(*fresh);
-      hold(parent);
-      return &parent;
-    }
-    return examine(*grand, parent.path.substr(slash + 1));
+    if (parent.parent != nullptr) return examine(*parent.parent, std::string(parent.name));
+    // A root: listed anew in place.
+    Folder fresh;
+    fresh.name = parent.name;
+    fresh.provider = parent.provider;
+    listAll({&fresh}, 1, nullptr);
+    parent = std::move(fresh);
+    for (auto& child : parent.folders) child->parent = &parent;
+    return &parent;
   }
   struct stat st {};
-  std::optional<Folder::Entry> entry;
   Folder* listed = nullptr;
   if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(st.st_mode)) {
       auto child = std::make_unique<Folder>();
-      child->path = parent.path + '/' + name;
+      child->name = name;
+      child->parent = &parent;
       child->provider = parent.provider;
       listAll({child.get()}, 1, nullptr);
-      listed = child.get();
-      entry = std::move(child);
+      parent.remove(name);
+      listed = parent.folders.insert(parent.folderAt(name), std::move(child))->get();
     } else if (!S_ISLNK(st.st_mode) && isSessionLog(name, parent.provider)) {
       int error = 0;
       if (auto input = Input::of(fd, name.c_str(), {}, parent.provider, &error)) {
-        entry = std::move(*input);
+        parent.put(name, &*input);
       } else if (error != 0 && error != ENOENT) {
-        entry = Unexamined{};
+        parent.put(name, nullptr);
+      } else {
+        parent.remove(name);
       }
+    } else {
+      parent.remove(name);
     }
   } else if (errno != ENOENT && errno != ENOTDIR && isSessionLog(name, parent.provider)) {
-    entry = Unexamined{};
+    parent.put(name, nullptr);
+  } else {
+    parent.remove(name);
   }
   close(fd);
-  place(parent, name, std::move(entry));
-  if (listed != nullptr) hold(*listed);
   return listed;
 }
 
@@ -288,7 +348,7 @@ SessionTree::SessionTree(const std::filesystem::path& home, unsigned threads, Th
       continue;
     }
     auto folder = std::make_unique<Folder>();
-    folder->path = path.lexically_normal().native();
+    folder->name = path.lexically_normal().native();
     folder->provider = root.provider;
     impl_->roots.push_back(std::move(folder));
   }
@@ -296,7 +356,6 @@ SessionTree::SessionTree(const std::filesystem::path& home, unsigned threads, Th
   for (auto it = impl_->roots.rbegin(); it != impl_->roots.rend(); ++it)
     pending.push_back(it->get());
   listAll(std::move(pending), std::max(1u, threads), pool);
-  for (auto& root : impl_->roots) impl_->hold(*root);
 }
 
 SessionTree::~SessionTree() = default;
@@ -323,21 +382,20 @@ bool SessionTree::update(const std::vector<std::string>& paths) {
       continue;
     }
     // The nearest folder held above it; the path then stands for its entry there.
-    Folder* parent = nullptr;
-    std::string child = path;
-    while (parent == nullptr) {
-      const size_t slash = child.rfind('/');
-      if (slash == std::string::npos || slash == 0) return false;
-      const std::string up = child.substr(0, slash);
-      if (const auto it = impl_->folders.find(up); it != impl_->folders.end()) {
-        parent = it->second;
-      } else {
-        child = up;
-      }
+    const auto root = std::find_if(impl_->roots.begin(), impl_->roots.end(),
+                                   [&](const auto& r) { return below(path, r->name); });
+    if (root == impl_->roots.end()) return false;
+    Folder* parent = root->get();
+    std::string_view rest = std::string_view(path).substr(parent->name.size() + 1);
+    for (size_t slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
+      Folder* child = parent->folder(rest.substr(0, slash));
+      if (child == nullptr) break;
+      parent = child;
+      rest.remove_prefix(slash + 1);
     }
-    const std::string name = child.substr(parent->path.size() + 1);
-    if (name.front() == '.') continue;  // hidden: never held
-    if (Folder* listed = impl_->examine(*parent, name)) listedAnew.push_back(listed->path);
+    const std::string name(rest.substr(0, rest.find('/')));
+    if (name.empty() || name.front() == '.') continue;  // hidden: never held
+    if (Folder* listed = impl_->examine(*parent, name)) listedAnew.push_back(listed->path());
   }
   return true;
 }
@@ -345,7 +403,7 @@ bool SessionTree::update(const std::vector<std::string>& paths) {
 Discovery SessionTree::discovery() const {
   Discovery result;
   result.skipped = impl_->rootsSkipped;
-  for (const auto& root : impl_->roots) collect(*root, result);
+  for (const auto& root : impl_->roots) collect(*root, root->name, result);
   return result;
 }
 

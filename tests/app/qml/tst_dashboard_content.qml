@@ -122,7 +122,7 @@ Item {
             const model = revealed.signalArguments[0][0]
             compare(model.name, row.model)
             compare(model.provider, row.provider)
-            verify(row.height > before, "the breakdown opened below the row")
+            tryVerify(() => row.height > before, 2000, "the breakdown opened below the row")
             const place = models.rowRect(model)
             verify(place.height >= row.height - 1, "rowRect finds the row")
             mouseClick(row, row.width / 2, 10)
@@ -167,6 +167,7 @@ Item {
         function test_dragging_across_cells_copies_rows_as_text() {
             Motion.reduced = true
             const row = findChild(models, "modelRow0")
+            const collapsed = row.height
             mouseClick(row, row.width / 2, 10)
             tryVerify(() => row.expanded)
             const table = findChild(row, "tokenTable")
@@ -186,6 +187,7 @@ Item {
                     tokens.total, "within one number: that number")
             mouseClick(row, row.width / 2, 10)
             tryVerify(() => !row.expanded)
+            tryCompare(row, "height", collapsed, 2000, "the row closes again")
             Motion.reduced = false
         }
     }

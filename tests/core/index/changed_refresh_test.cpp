@@ -92,6 +92,13 @@ TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
          fs::remove(home / kOther);
          return {kOther};
        }},
+      {"a folder's first file deleted and a new one written between the others",
+       [](const TempHome& home) -> std::vector<std::string> {
+         fs::remove(home / kSession);
+         home.write(".claude/projects/app/three.jsonl",
+                    claudeLine("n1", "2026-12-10T16:00:00.000Z", 5, 5));
+         return {kSession, ".claude/projects/app/three.jsonl"};
+       }},
       {"a folder deleted with its files, the files reported before it",
        [](const TempHome& home) -> std::vector<std::string> {
          fs::remove_all(home / ".codex/sessions/2026/12/10");
