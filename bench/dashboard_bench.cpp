@@ -36,6 +36,7 @@
 #include "app/shell/login_item.h"
 #include "app/state/deferred_settings.h"
 #include "app/state/store.h"
+#include "bench/home_argument.h"
 #include "core/index/usage_index.h"
 
 Q_IMPORT_QML_PLUGIN(BrimwellPlugin)
@@ -234,20 +235,8 @@ bool realHome() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<std::filesystem::path> home;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
-      home = argv[++i];
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
-  if (!home || !std::filesystem::is_directory(*home)) {
-    std::fprintf(stderr, "usage: %s --home DIR [benchmark flags]\n", argv[0]);
-    return 2;
-  }
+  const std::optional<std::filesystem::path> home = bench::takeHomeArgument(argc, argv);
+  if (!home) return 2;
   if (realHome()) {
     std::fprintf(stderr,
                  "dashboard_bench: point HOME and the XDG folders elsewhere first "

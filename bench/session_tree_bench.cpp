@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/home_argument.h"
 #include "core/index/discovery.h"
 
 namespace {
@@ -59,19 +60,9 @@ BENCHMARK(discovery)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
-      home = argv[++i];
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
-  if (home.empty() || !std::filesystem::is_directory(home)) {
-    std::fprintf(stderr, "usage: %s --home DIR [benchmark flags]\n", argv[0]);
-    return 2;
-  }
+  const std::optional<std::filesystem::path> given = brimwell::bench::takeHomeArgument(argc, argv);
+  if (!given) return 2;
+  home = *given;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
