@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include <unicode/locid.h>
@@ -43,17 +44,48 @@ std::string twoUnits(int64_t large, char largeUnit, int64_t small, char smallUni
   return text;
 }
 
-}  // namespace
+// Whether a time left of `seconds` is no finite time to show.
+bool unbounded(double seconds) { return !std::isfinite(seconds) || seconds >= 0x1p63; }
 
-std::string remaining(Instant target, Instant current) {
-  const double seconds = target.seconds - current.seconds;
-  if (!std::isfinite(seconds) || seconds >= 0x1p63) return "\u2014";
-  const auto minutes = static_cast<int64_t>(std::ceil(std::max(seconds, 0.0) / 60));
+// The whole minutes left, rounded up; 0 once the target has passed.
+int64_t minutesLeft(double seconds) {
+  return static_cast<int64_t>(std::ceil(std::max(seconds, 0.0) / 60));
+}
+
+// The text of `minutes` whole minutes left.
+std::string minutesText(int64_t minutes) {
   const int64_t days = minutes / 1440;
   const int64_t hours = minutes / 60 - days * 24;
   if (minutes >= 1440) return twoUnits(days, 'd', hours, 'h');
   if (hours < 1) return twoUnits(minutes % 60, 'm', 0, 'm');
   return twoUnits(hours, 'h', minutes % 60, 'm');
+}
+
+}  // namespace
+
+std::string remaining(Instant target, Instant current) {
+  const double seconds = target.seconds - current.seconds;
+  if (unbounded(seconds)) return "\u2014";
+  return minutesText(minutesLeft(seconds));
+}
+
+std::optional<Instant> remainingChanges(Instant target, Instant current) {
+  const double seconds = target.seconds - current.seconds;
+  if (unbounded(seconds)) return std::nullopt;
+  const int64_t minutes = minutesLeft(seconds);
+  if (minutes == 0) return std::nullopt;  // "0m" from now on
+  // The count of minutes left falls by one at each whole minute before the target, and each
+  // text holds over a run of consecutive counts (a minute, or an hour once days are shown):
+  // halve towards the largest count below this one that reads differently. 0 always does.
+  const std::string shown = minutesText(minutes);
+  int64_t differs = 0;
+  int64_t same = minutes;
+  while (same - differs > 1) {
+    const int64_t middle = differs + (same - differs) / 2;
+    (minutesText(middle) == shown ? same : differs) = middle;
+  }
+  // The count becomes `differs` the moment exactly that many minutes are left.
+  return target.advanced(-60.0 * static_cast<double>(differs));
 }
 
 std::string formatted(Instant date, std::string_view pattern) {

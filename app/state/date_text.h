@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace brimwell {
 // Time left from `current` until `target` in whole minutes, rounded up: "45m", "3h 20m",
 // "2d 5h"; "0m" once the target has passed; "—" when the target is not a finite time.
 std::string remaining(Instant target, Instant current);
+// The first moment after `current` at which remaining(target, ·) reads differently: a whole
+// minute before the target, the next one while minutes are shown, one an hour apart while days
+// are. Nothing once it reads "0m" or "—", which never change.
+std::optional<Instant> remainingChanges(Instant target, Instant current);
 
 // `date` in a fixed Unicode date pattern ("h:mm a" → "3:05 PM", "yyyy-MM-dd"), in the
 // en_US_POSIX locale and the system time zone as it is at the moment of the call. Each

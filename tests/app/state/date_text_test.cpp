@@ -2,6 +2,7 @@
 #include "app/state/date_text.h"
 
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,46 @@ TEST(DateTextTest, RemainingRoundsUpToMinutesAndDropsSmallUnits) {
   };
   for (const auto& [ahead, text] : cases) {
     EXPECT_EQ(remaining(now.advanced(ahead), now), text) << ahead << " seconds ahead";
+  }
+}
+
+TEST(DateTextTest, RemainingChangesAtTheMomentItsTextDoes) {
+  const Instant now = Instant::fromUnix(1'741'000'000);
+  const std::pair<double, std::optional<double>> cases[] = {
+      {30, 30},                                  // "1m" → "0m" at the target
+      {3 * 3600 + 20 * 60 + 30, 30},             // "3h 21m" → "3h 20m"
+      {3 * 3600 + 20 * 60, 60},                  // "3h 20m" → "3h 19m"
+      {61 * 60, 60},                             // "1h 1m" → "1h"
+      {24 * 3600 + 30, 60 + 30},                 // "1d" → "23h 59m"
+      {53 * 3600 + 30 * 60 + 30, 31 * 60 + 30},  // "2d 5h" → "2d 4h", an hour's last minute
+      {7 * 86400, 60},                           // "7d" → "6d 23h"
+      {0, std::nullopt},                         // "0m" stays
+      {-60, std::nullopt},
+      {std::numeric_limits<double>::infinity(), std::nullopt},  // "—" stays
+  };
+  for (const auto& [ahead, change] : cases) {
+    const Instant target = now.advanced(ahead);
+    const auto moment = remainingChanges(target, now);
+    ASSERT_EQ(moment.has_value(), change.has_value()) << ahead;
+    if (moment) EXPECT_DOUBLE_EQ(moment->seconds - now.seconds, *change) << ahead;
+  }
+}
+
+// Over three days before a target, from a starting point every 37 seconds: the text at the
+// moment announced differs, and nothing changed before it.
+TEST(DateTextTest, RemainingChangesMissesNoChangeOfItsText) {
+  const Instant target = Instant::fromUnix(1'741'000'000);
+  for (double ahead = 3 * 86400 + 0.5; ahead > -10; ahead -= 37) {
+    const Instant now = target.advanced(-ahead);
+    const std::string shown = remaining(target, now);
+    const auto moment = remainingChanges(target, now);
+    if (!moment) {
+      EXPECT_EQ(shown, "0m") << ahead;
+      continue;
+    }
+    EXPECT_GT(*moment, now);
+    EXPECT_NE(remaining(target, *moment), shown) << ahead;
+    EXPECT_EQ(remaining(target, moment->advanced(-0.001)), shown) << ahead;
   }
 }
 
