@@ -29,6 +29,10 @@ bool MenuReports::valid(Instant date, const Calendar& current) const {
   return !nextEvent || date < *nextEvent;
 }
 
+Instant MenuReports::validUntil() const {
+  return nextEvent && *nextEvent < today.end ? *nextEvent : today.end;
+}
+
 const Report& MenuReports::of(Period period) const {
   switch (period) {
     case Period::week:

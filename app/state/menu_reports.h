@@ -41,6 +41,9 @@ struct MenuReports {
   bool valid(Instant date) const;
   // The same with `current` standing for the user's current calendar.
   bool valid(Instant date, const Calendar& current) const;
+  // The moment they stop being valid with the clock running on and the zone kept: the next
+  // local midnight, or an event that lay in the future falling due if that comes first.
+  Instant validUntil() const;
 
   // The report of a period.
   const Report& of(Period period) const;

@@ -91,14 +91,32 @@ StatusSummary statusSummary(const StatusInputs& in, const TextWidth& width) {
   return summary;
 }
 
+std::optional<Instant> statusChanges(const StatusInputs& in) {
+  std::optional<Instant> first;
+  const auto consider = [&first](std::optional<Instant> moment) {
+    if (moment && (!first || *moment < *first)) first = moment;
+  };
+  // Only the window a provider shows counts: one behind it that resets leaves it first, and
+  // its own reset is the moment its time left reads "0m".
+  for (Provider provider : allProviders) {
+    if (const auto window = currentWindow(in.snapshot, provider, in.now)) {
+      consider(remainingChanges(window->reset, in.now));
+    }
+  }
+  return first;
+}
+
+StatusInputs statusInputs(const Store& store) {
+  return StatusInputs{.snapshot = store.snapshot(),
+                      .now = store.now(),
+                      .reports = store.menuReports(),
+                      .days = rawValue(store.menuPeriod()),
+                      .bar = store.bar(),
+                      .used = store.used()};
+}
+
 StatusSummary statusSummary(const Store& store, const TextWidth& width) {
-  return statusSummary(StatusInputs{.snapshot = store.snapshot(),
-                                    .now = store.now(),
-                                    .reports = store.menuReports(),
-                                    .days = rawValue(store.menuPeriod()),
-                                    .bar = store.bar(),
-                                    .used = store.used()},
-                       width);
+  return statusSummary(statusInputs(store), width);
 }
 
 }  // namespace brimwell

@@ -56,7 +56,16 @@ struct StatusSummary {
 // token count mode with a snapshot, three times (today, week and month). Pure; main thread
 // or not.
 StatusSummary statusSummary(const StatusInputs& inputs, const TextWidth& width);
-// The same for the store's current state. Main thread only, like the store.
+// The store's current state as the status item reads it; the references are the store's.
+StatusInputs statusInputs(const Store& store);
+// statusSummary() for the store's current state. Main thread only, like the store.
 StatusSummary statusSummary(const Store& store, const TextWidth& width);
+
+// The first moment after `inputs.now` at which statusSummary(inputs) reads differently with
+// only `now` moved on: the time left that a provider line shows changes its text, or the window
+// it shows resets (the line, and the most-used title, move on to the next window). Nothing when
+// no text depends on the time. The reports are the caller's to keep current
+// (MenuReports::validUntil).
+std::optional<Instant> statusChanges(const StatusInputs& inputs);
 
 }  // namespace brimwell

@@ -194,6 +194,59 @@ TEST_F(StatusSummaryTest, IconOnlyAndUnknownModesHaveNoTextButTheFullTooltip) {
   EXPECT_TRUE(width.asked.isEmpty());
 }
 
+// The moment announced is the first at which the title or the tooltip reads differently.
+TEST_F(StatusSummaryTest, ChangesWhenAProviderLineOrTheTitleWould) {
+  const auto window = [](int64_t minutes, double used, double seconds,
+                         std::optional<std::string> title = std::nullopt) {
+    return *WindowLimit::make(minutes, used, kNow.advanced(seconds), std::move(title));
+  };
+  const auto plan = [](std::vector<WindowLimit> windows) {
+    return Plan{std::nullopt, kNow, std::move(windows)};
+  };
+  struct Case {
+    const char* what;
+    std::optional<Snapshot> snapshot;
+    std::optional<double> change;  // seconds from now
+  };
+  const Case cases[] = {
+      {"before the first refresh", std::nullopt, std::nullopt},
+      {"no plans", snapshotWith(std::nullopt, std::nullopt), std::nullopt},
+      {"every window reset", snapshotWith(planUsing(90, kNow.advanced(-60)), std::nullopt),
+       std::nullopt},
+      {"a reset shown in minutes", snapshotWith(plan({window(300, 40, 12'030)}), std::nullopt), 30},
+      {"a reset shown in days", snapshotWith(std::nullopt, plan({window(10080, 40, 192'630)})),
+       1'890},
+      {"the sooner of both providers",
+       snapshotWith(plan({window(10080, 40, 192'630)}), plan({window(300, 40, 12'045)})), 45},
+      {"a window behind the one shown resets unseen",
+       snapshotWith(plan({window(10080, 40, 192'630), window(300, 20, 900, "Opus")}), std::nullopt),
+       1'890},
+      {"the window shown resets",
+       snapshotWith(plan({window(300, 40, 50), window(10080, 10, 192'630)}), std::nullopt), 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    snapshot = c.snapshot;
+    const auto at = [&](Instant now) {
+      const StatusSummary s = statusSummary(StatusInputs{.snapshot = snapshot,
+                                                         .now = now,
+                                                         .reports = reports,
+                                                         .days = 7,
+                                                         .bar = 2,
+                                                         .used = false},
+                                            [](const QString&) { return 0.0; });
+      return s.title + '|' + s.tooltipText();
+    };
+    const auto moment = statusChanges(
+        StatusInputs{.snapshot = snapshot, .now = kNow, .reports = reports, .days = 7, .bar = 2});
+    ASSERT_EQ(moment.has_value(), c.change.has_value());
+    if (!moment) continue;
+    EXPECT_DOUBLE_EQ(moment->seconds - kNow.seconds, *c.change);
+    EXPECT_EQ(at(moment->advanced(-0.001)), at(kNow));
+    EXPECT_NE(at(*moment), at(kNow));
+  }
+}
+
 using StatusSummaryOfStoreTest = testing::StoreFixture;
 
 TEST_F(StatusSummaryOfStoreTest, ReadsTheStoresCurrentState) {
