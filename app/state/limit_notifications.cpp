@@ -55,6 +55,24 @@ std::optional<double> runsOutIn(const WindowLimit& window, Instant now) {
   return left;
 }
 
+// Whether the pace warning holds for `window` at `now`.
+bool paceHolds(const WindowLimit& window, Instant now) {
+  const auto left = runsOutIn(window, now);
+  return window.used >= kPaceMinimumUsed && left && *left > kPaceMinimumSeconds;
+}
+
+// When the pace warning begins to hold for `window`, if that lies after `now`: the time left at
+// this pace grows as the window runs on, so the warning begins once it exceeds its minimum
+// (and ends once running out no longer comes before the reset).
+std::optional<Instant> paceBegins(const WindowLimit& window, Instant now) {
+  if (!(window.used > 0) || window.used >= 100 || paceHolds(window, now)) return std::nullopt;
+  const double start = window.reset.seconds - window.minutes * 60.0;
+  // A second past the moment the time left equals the minimum, so that it exceeds it.
+  const Instant begins{start + kPaceMinimumSeconds * window.used / (100 - window.used) + 1};
+  if (!(now < begins) || !paceHolds(window, begins)) return std::nullopt;
+  return begins;
+}
+
 bool contains(std::span<const NotificationKey> keys, const NotificationKey& key) {
   return std::ranges::any_of(keys, [&](const NotificationKey& kept) {
     return kept.event == key.event && kept.sameWindow(key);
@@ -93,10 +111,7 @@ std::vector<LimitEvent> eventsOf(const WindowLimit& window, const Context& conte
   const int threshold = effectiveThreshold(context.settings.threshold);
   if (window.used >= 100) events.push_back(LimitEvent::full);
   if (threshold > 0 && window.used >= threshold) events.push_back(LimitEvent::threshold);
-  const auto left = runsOutIn(window, context.now);
-  if (window.used >= kPaceMinimumUsed && left && *left > kPaceMinimumSeconds) {
-    events.push_back(LimitEvent::pace);
-  }
+  if (paceHolds(window, context.now)) events.push_back(LimitEvent::pace);
   return events;
 }
 
@@ -210,6 +225,37 @@ NotificationDecision notificationsDue(const ProviderMap<Plan>& plans,
     }
   }
   return decision;
+}
+
+std::optional<Instant> nextNotificationChange(const ProviderMap<Plan>& plans,
+                                              std::span<const NotificationKey> keys, Instant now) {
+  std::optional<Instant> first;
+  const auto consider = [&first](std::optional<Instant> moment) {
+    if (moment && (!first || *moment < *first)) first = moment;
+  };
+  plans.forEach([&](Provider provider, const Plan& plan) {
+    const double age = now.seconds - plan.observed.seconds;
+    if (limitDataAhead(age)) {
+      consider(plan.observed.advanced(-kLimitDataSkewSeconds));
+      return;
+    }
+    if (limitDataStale(age)) return;
+    for (const WindowLimit& window : plan.active(now)) {
+      if (plan.observed.seconds < window.reset.seconds - window.minutes * 60.0) continue;
+      if (contains(keys, NotificationKey::of(provider, window, LimitEvent::pace))) continue;
+      const auto begins = paceBegins(window, now);
+      if (begins && !limitDataStale(begins->seconds - plan.observed.seconds)) consider(begins);
+    }
+  });
+  for (const NotificationKey& key : keys) {
+    if (key.event != LimitEvent::full || !(now.unixSeconds() < static_cast<double>(key.reset))) {
+      continue;
+    }
+    NotificationKey reset = key;
+    reset.event = LimitEvent::reset;
+    if (!contains(keys, reset)) consider(Instant::fromUnix(static_cast<double>(key.reset)));
+  }
+  return first;
 }
 
 }  // namespace brimwell

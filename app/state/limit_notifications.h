@@ -96,4 +96,12 @@ NotificationDecision notificationsDue(const ProviderMap<Plan>& plans,
                                       const NotificationSettings& settings,
                                       const Calendar& calendar);
 
+// The first moment after `now` at which notificationsDue, given the same `plans` and the keys it
+// kept (a decision's `keys`), could decide something new with nothing but the clock moved on:
+// a used-up window resets, a pace warning begins to hold, or limit data stamped ahead of the
+// clock becomes current. A share crossing the threshold comes only with new data, which a
+// refresh brings. Nothing when no such moment lies ahead. Pure; any thread.
+std::optional<Instant> nextNotificationChange(const ProviderMap<Plan>& plans,
+                                              std::span<const NotificationKey> keys, Instant now);
+
 }  // namespace brimwell

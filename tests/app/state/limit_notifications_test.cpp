@@ -1,6 +1,7 @@
 // The decision of the limit notifications, and their words.
 #include "app/state/limit_notifications.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -252,6 +253,70 @@ TEST(LimitNotificationsTest, KeysAreDroppedAWindowLengthAfterTheirWindowEnded) {
   const NotificationDecision pruned = decide(none, sent, kFiveHourReset.advanced(5 * 3600));
   EXPECT_TRUE(pruned.keys.empty());
   EXPECT_TRUE(pruned.keysChanged);
+}
+
+// With the keys a check kept, the moment announced is the first at which a check with the same
+// data decides something new; two seconds before it, nothing is.
+TEST(LimitNotificationsTest, TheNextChangeIsWhenTheClockAloneBringsADecision) {
+  // A weekly window 99% used, 58,000 s into its week: at this pace it runs out in 586 s, too
+  // soon to warn of; the warning holds once that exceeds ten minutes, 1,400 s from now.
+  const auto paced = [](double sinceStart) { return weekly(99, 7 - sinceStart / 86400); };
+  const WindowLimit past = fiveHour(100, kNow.advanced(-600));
+  struct Case {
+    const char* what;
+    std::optional<Reported> reported;
+    std::vector<NotificationKey> sent;
+    std::optional<double> change;  // seconds from now
+  };
+  const Case cases[] = {
+      {"nothing reported", std::nullopt, {}, std::nullopt},
+      {"a share over the threshold, told",
+       plans(Provider::claude, {fiveHour(95)}),
+       {},
+       std::nullopt},
+      {"a used-up window resets", plans(Provider::claude, {fiveHour(100)}), {}, 4'800},
+      {"a used-up window no longer reported", std::nullopt,
+       keys(Provider::codex, weekly(100, 2), {LimitEvent::full}), 2 * 86400},
+      {"a reset already told", std::nullopt,
+       keys(Provider::claude, past, {LimitEvent::full, LimitEvent::reset}), std::nullopt},
+      {"a pace warning begins", plans(Provider::codex, {paced(58'000)}), {}, 1'400 + 1},
+      {"a pace warning that begins once the data is stale",
+       plans(Provider::codex, {paced(43'200)}),
+       {},
+       std::nullopt},
+      {"data stamped ahead of the clock",
+       plans(Provider::claude, {fiveHour(95)}, kNow.advanced(1'200)),
+       {},
+       600},
+      {"stale data",
+       plans(Provider::claude, {fiveHour(100)}, kNow.advanced(-3 * 3600)),
+       {},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProviderMap<Plan> map{};
+    if (c.reported) map.set(c.reported->provider, c.reported->plan);
+    const auto check = [&](const std::vector<NotificationKey>& sent, Instant at) {
+      return notificationsDue(map, sent, at, {90, true, false}, newYork());
+    };
+    // Whether a check at `at` decides anything the kept keys do not hold.
+    const auto news = [&](const std::vector<NotificationKey>& kept, Instant at) {
+      return std::ranges::any_of(check(kept, at).keys, [&](const NotificationKey& key) {
+        return std::ranges::find(kept, key) == kept.end();
+      });
+    };
+    const std::vector<NotificationKey> kept = check(c.sent, kNow).keys;
+    const auto moment = nextNotificationChange(map, kept, kNow);
+    ASSERT_EQ(moment.has_value(), c.change.has_value());
+    if (!moment) {
+      EXPECT_FALSE(news(kept, kNow.advanced(1'800))) << "half an hour later";
+      continue;
+    }
+    EXPECT_NEAR(moment->seconds - kNow.seconds, *c.change, 1e-3);
+    EXPECT_FALSE(news(kept, moment->advanced(-2)));
+    EXPECT_TRUE(news(kept, *moment));
+  }
 }
 
 TEST(LimitNotificationsTest, KeysReadBackAsWritten) {
