@@ -107,6 +107,7 @@ void AppController::launch() {
     saveFrame(*m_window, *m_preferences);
     letGo(*m_window);
   });
+  connect(m_window.get(), &QWindow::visibilityChanged, this, &AppController::windowShownChanged);
   // Made ready once the window has drawn its first frame (or, should it draw none, a little
   // later): compiling the quick menu and creating its window would otherwise delay that frame.
   const auto prepare = [this] {
@@ -147,6 +148,7 @@ Popover& AppController::popover() {
     connect(window, &QWindow::visibleChanged, this, [this, window] {
       if (!window->isVisible()) letGo(*window);
     });
+    connect(window, &QWindow::visibilityChanged, this, &AppController::windowShownChanged);
   }
   return *m_popover;
 }
@@ -163,6 +165,13 @@ void AppController::letGo(QQuickWindow& window) {
     window.destroy();
     m_trim->start();
   });
+}
+
+void AppController::windowShownChanged() {
+  const auto onScreen = [](const QWindow* window) {
+    return window->isVisible() && window->visibility() != QWindow::Minimized;
+  };
+  m_store->setWindowShown(onScreen(m_window.get()) || (m_popover && onScreen(m_popover->window())));
 }
 
 void AppController::present() {

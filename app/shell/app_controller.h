@@ -33,8 +33,9 @@ class ViewServices;
 // status item and the platform services, and wires them: the store's callbacks redraw the
 // status item and bring the window forward; the limit notifications go to the desktop, and
 // acting on one opens the popover or the window; waking, time-zone changes, midnight and opening
-// the popover refresh when needed; the desktop's colour scheme and reduce-motion setting
-// reach the views. The process ends only by Quit. Main thread only; needs a QApplication.
+// the popover refresh when needed; the store learns whether any window is on screen; the desktop's
+// colour scheme and reduce-motion setting reach the views. The process ends only by Quit. Main
+// thread only; needs a QApplication.
 class AppController : public QObject {
   Q_OBJECT
 
@@ -52,6 +53,9 @@ class AppController : public QObject {
  private:
   Popover& popover();
   void letGo(QQuickWindow& window);
+  // Tells the store whether a window is on screen (shown and not minimised): while none is,
+  // nothing it shows needs the minute's tick.
+  void windowShownChanged();
   void toggleSummary();
   void showSummary();
   void hideWindow();

@@ -38,9 +38,11 @@ void LimitNotifier::schedule() {
 void LimitNotifier::check() {
   Preferences preferences(m_preferences);
   const std::vector<NotificationKey> sent = preferences.notified();
+  const ProviderMap<Plan> none;
+  const ProviderMap<Plan>& plans = m_store.snapshot() ? m_store.snapshot()->plans : none;
   const NotificationDecision decision = notificationsDue(
-      m_store.snapshot() ? m_store.snapshot()->plans : ProviderMap<Plan>(), sent, m_store.now(),
-      {m_store.notifyAt(), m_store.notifyResets(), m_store.used()}, m_calendar());
+      plans, sent, m_store.now(), {m_store.notifyAt(), m_store.notifyResets(), m_store.used()},
+      m_calendar ? m_calendar() : m_store.calendar());
   // Stored before anything is shown: a notification must never come twice, even if showing
   // it were to end the program.
   if (decision.keysChanged) preferences.setNotified(decision.keys);
@@ -49,6 +51,7 @@ void LimitNotifier::check() {
                    QString::fromStdString(notification.summary),
                    QString::fromStdString(notification.body), notification.critical});
   }
+  m_store.setNextNotificationCheck(nextNotificationChange(plans, decision.keys, m_store.now()));
 }
 
 }  // namespace brimwell

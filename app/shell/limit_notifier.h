@@ -19,13 +19,16 @@ class Store;
 // `now`, the settings and the keys kept in the preferences under "notified", stores the keys
 // and hands the due ones to the sender. The keys are read from the preferences each time, so
 // a restart goes on where the last run left off. The checks of one turn of the event loop are
-// made once. Main thread only; `store`, `preferences` and `sender` must outlive it.
+// made once. After each it tells the store the next moment something may fall due with the data
+// it has (a used-up window's reset, a pace warning), so that an idle store wakes for it. Main
+// thread only; `store`, `preferences` and `sender` must outlive it.
 class LimitNotifier : public QObject {
   Q_OBJECT
 
  public:
+  // `calendar` writes the times in the texts; absent, the store's (Store::calendar()).
   LimitNotifier(Store& store, QSettings& preferences, NotificationSender& sender,
-                std::function<Calendar()> calendar = &Calendar::current, QObject* parent = nullptr);
+                std::function<Calendar()> calendar = {}, QObject* parent = nullptr);
 
   // Decides and sends now.
   void check();

@@ -10,6 +10,7 @@
 #include "app/state/refresh_job.h"
 #include "app/state/replace.h"
 #include "app/state/serial_queue.h"
+#include "app/state/status_summary.h"
 #include "app/watch/log_watch.h"
 #include "core/index/usage_index.h"
 
@@ -18,12 +19,21 @@ namespace {
 
 // How long a refresh runs before it shows a progress indicator; a rebuild shows it at once.
 constexpr int kProgressDelayMs = 350;
-constexpr int kMinuteMs = 60'000;
+constexpr double kMinuteSeconds = 60;
 // A request to refresh "if needed" is dropped when the last refresh is this recent.
 constexpr double kFreshSeconds = 8;
-// While the logs are watched, the minute timer still refreshes this often, in case the kernel
-// never told of a change; without a watch it tries to have one again as often.
-constexpr int kSafetyMinutes = 10;
+// While the logs are watched, the timer still refreshes this often, in case the kernel never
+// told of a change; without a watch it tries to have one again as often.
+constexpr double kSafetySeconds = 600;
+// The longest the timer sleeps: it measures elapsed time, which stops while the machine
+// sleeps, and the wall clock may be set; an hourly look catches up with both.
+constexpr double kLongestSleepSeconds = 3600;
+// How long after a text changes, or the reports go stale, the timer wakes: the clock the
+// timer counts by and the wall clock may drift apart by a little between wake-ups.
+constexpr double kAfterChangeSeconds = 0.25;
+// A refresh that falls due this soon after a planned wake-up runs with it rather than waking
+// the process once more.
+constexpr double kCoalesceSeconds = 5;
 
 // What a view shows of a snapshot, besides its date: equal, and nothing needs publishing.
 bool sameContent(const Snapshot& a, const Snapshot& b) {
@@ -45,7 +55,8 @@ Store::Store(std::optional<std::filesystem::path> cache, QSettings& preferences,
       m_index(std::make_shared<UsageIndex>(m_env.home, std::move(cache))),
       m_period(m_preferences.range().value_or(Period::week)),
       m_now(m_env.clock()),
-      m_menuReports({}, m_now, m_env.calendar()),
+      m_calendar(m_env.calendar()),
+      m_menuReports({}, m_now, m_calendar),
       m_menuPeriod(m_preferences.menuPeriod()),
       m_appearance(m_preferences.appearance()),
       m_progressDelay(new QTimer(this)),
@@ -99,27 +110,82 @@ void Store::start() {
   if (m_timer) return;
   m_timer = new QTimer(this);
   m_timer->setObjectName(QStringLiteral("minuteTimer"));
-  m_timer->setInterval(kMinuteMs);
-  // A few seconds either way do not matter; the system may group the wake-ups.
-  m_timer->setTimerType(Qt::VeryCoarseTimer);
-  connect(m_timer, &QTimer::timeout, this, &Store::minutePassed);
-  m_timer->start();
+  m_timer->setSingleShot(true);
+  connect(m_timer, &QTimer::timeout, this, &Store::wakeUp);
+  m_safetyRefreshed = m_now;
+  m_timerRefreshed = m_now;
   if (!m_preferences.manual()) m_watch->start();
+  armTimer();
 }
 
 bool Store::watching() const { return m_watch->healthy(); }
 
-void Store::minutePassed() {
-  tick();
-  if (m_preferences.manual()) return;
-  const bool due = ++m_minutesSinceFull >= kSafetyMinutes;
-  if (due) m_minutesSinceFull = 0;
-  if (m_watch->healthy()) {
-    if (due) refresh(false);
-    return;
+void Store::setWindowShown(bool shown) {
+  if (!replace(m_windowShown, shown)) return;
+  // A window opens on the current time. The quick summary ticked just before it opened; a
+  // second tick would only delay its first frame.
+  if (shown && m_env.clock().seconds - m_now.seconds > 1) {
+    tick();
+  } else {
+    armTimer();
   }
-  if (due) m_watch->start();
-  refresh(false);
+}
+
+void Store::setNextNotificationCheck(std::optional<Instant> moment) {
+  if (replace(m_notificationCheck, moment)) armTimer();
+}
+
+Store::WakeUp Store::plannedWakeUp() const {
+  WakeUp wake{m_now.advanced(kLongestSleepSeconds), false, false, true};
+  const auto tickAt = [&wake](Instant moment, bool coarse) {
+    if (moment < wake.at) wake = {moment, false, false, coarse};
+  };
+  if (m_windowShown) tickAt(m_now.advanced(kMinuteSeconds), true);
+  // What the status item shows, the reports and the notifications change at a moment of
+  // their own: wake just after it, not a minute later.
+  tickAt(m_menuReports.validUntil().advanced(kAfterChangeSeconds), false);
+  if (const auto change = statusChanges(statusInputs(*this))) {
+    tickAt(change->advanced(kAfterChangeSeconds), false);
+  }
+  if (m_notificationCheck) tickAt(m_notificationCheck->advanced(kAfterChangeSeconds), false);
+  if (m_preferences.manual()) return wake;
+
+  WakeUp refresh{m_safetyRefreshed.advanced(kSafetySeconds), true, true, true};
+  const Instant minute = m_timerRefreshed.advanced(kMinuteSeconds);
+  if (!m_watch->healthy() && minute.seconds < refresh.at.seconds - kCoalesceSeconds) {
+    refresh = {minute, true, false, true};
+  }
+  if (refresh.at < wake.at) return refresh;
+  if (refresh.at.seconds <= wake.at.seconds + kCoalesceSeconds) {
+    wake.refresh = true;
+    wake.safety = refresh.safety;
+  }
+  return wake;
+}
+
+void Store::armTimer() {
+  if (!m_timer) return;
+  m_wake = plannedWakeUp();
+  const double wait =
+      std::clamp(m_wake.at.seconds - m_env.clock().seconds, 0.0, kLongestSleepSeconds);
+  // A refresh or a plain minute may come a second early or late, which lets the system group
+  // wake-ups; a changing text must not be shown before it changed.
+  m_timer->setTimerType(m_wake.coarse ? Qt::VeryCoarseTimer : Qt::PreciseTimer);
+  m_timer->start(static_cast<int>(std::llround(wait * 1000)));
+}
+
+void Store::wakeUp() {
+  const WakeUp wake = m_wake;
+  const bool refreshing = wake.refresh && !m_preferences.manual();
+  if (refreshing) {
+    m_timerRefreshed = m_env.clock();
+    if (wake.safety) {
+      m_safetyRefreshed = m_timerRefreshed;
+      if (!m_watch->healthy()) m_watch->start();
+    }
+  }
+  tick();  // aims the timer again
+  if (refreshing) refresh(false);
 }
 
 void Store::logsChanged() {
@@ -143,8 +209,11 @@ void Store::refreshChanged() {
 }
 
 void Store::tick() {
+  // One calendar a tick (building one reads the system's zone): the reports' test and the
+  // limit notifications, which run on `nowChanged`, share it.
+  m_calendar = m_env.calendar();
   setNow(m_env.clock());
-  if (!m_menuReports.valid(m_now, m_env.calendar())) reloadReport(std::nullopt);
+  if (!m_menuReports.valid(m_now, m_calendar)) reloadReport(std::nullopt);
   redrawStatus();
 }
 
@@ -244,7 +313,7 @@ void Store::reloadReport(std::optional<MenuReports> prepared) {
     m_menuReports = std::move(*prepared);
   } else {
     m_menuReports = MenuReports(m_snapshot ? m_snapshot->events.span() : std::span<const Event>(),
-                                m_now, m_env.calendar());
+                                m_now, m_calendar);
   }
   emit menuReportsChanged();
   emit menuReportChanged();
@@ -344,6 +413,7 @@ void Store::setAuto(bool automatic) {
   } else {
     m_watch->stop();
     m_changeQueued = false;
+    armTimer();  // no refreshes to wake for
   }
 }
 
@@ -399,6 +469,9 @@ void Store::updateCanExport() {
   emit canExportChanged();
 }
 
-void Store::redrawStatus() { emit statusRedrawNeeded(); }
+void Store::redrawStatus() {
+  emit statusRedrawNeeded();
+  armTimer();  // what the item shows next may change at another moment now
+}
 
 }  // namespace brimwell

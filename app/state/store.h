@@ -20,6 +20,7 @@
 #include "app/state/store_enums.h"
 #include "app/state/store_environment.h"
 #include "core/index/snapshot.h"
+#include "core/model/calendar.h"
 #include "core/model/instant.h"
 #include "core/model/provider.h"
 #include "core/model/report.h"
@@ -89,6 +90,8 @@ class Store : public QObject, public QmlSingleton<Store> {
   std::optional<Provider> filter() const { return m_filter; }
   Instant now() const { return m_now; }
   QDateTime nowDateTime() const;
+  // The user's calendar as of the last tick: built once a tick, for everything that runs on it.
+  const Calendar& calendar() const { return m_calendar; }
   QString failure() const { return m_failure; }
   // What `failure` is about: "Export Failed", or "Refresh Failed" for a refresh that ran out
   // of memory (the store then keeps the snapshot it had and tries again at the next refresh).
@@ -127,14 +130,29 @@ class Store : public QObject, public QmlSingleton<Store> {
   void setNotifyAt(int threshold);
   void setNotifyResets(bool notify);
 
-  // The first refresh, the minute timer and, unless refreshing is manual, the watch of the
-  // session logs: a change written there refreshes once its burst has settled. While the
-  // watch holds, the minute timer only ticks, and refreshes every ten minutes in case the
-  // kernel missed something; without it (no watches to be had, events lost) every minute.
-  // Called once, after the windows exist.
+  // The first refresh, the timer and, unless refreshing is manual, the watch of the session
+  // logs: a change written there refreshes once its burst has settled. While the watch holds,
+  // the timer refreshes every ten minutes in case the kernel missed something; without it (no
+  // watches to be had, events lost) every minute. Called once, after the windows exist.
+  //
+  // The timer also ticks: every minute while a window is shown (its views show times to the
+  // minute), and otherwise only when something the status item shows changes (a reset time's
+  // text, a limit window that resets), the reports roll over (midnight, an event stamped ahead
+  // falling due), a limit notification may fall due (setNextNotificationCheck), and at least
+  // hourly: each wake-up of an idle process costs more than the tick's own work.
   Q_INVOKABLE void start();
   // Whether the session logs are being watched now (started, automatic, watches held).
   bool watching() const;
+  // Whether a window (the dashboard, the quick summary) is on screen. Shown until told
+  // otherwise; showing one ticks at once, so that its views open on the current time.
+  void setWindowShown(bool shown);
+  bool windowShown() const { return m_windowShown; }
+  // The moment the limit notifications may decide something new with the data they have; the
+  // timer wakes by then. Absent: none.
+  void setNextNotificationCheck(std::optional<Instant> moment);
+  // When the timer wakes next (from start() on), and whether a refresh is due then.
+  Instant nextWakeUp() const { return m_wake.at; }
+  bool refreshDueAtWakeUp() const { return m_wake.refresh; }
   // Moves `now` to the current time, rebuilds the reports if they went stale, redraws the
   // status item.
   Q_INVOKABLE void tick();
@@ -211,7 +229,17 @@ class Store : public QObject, public QmlSingleton<Store> {
 
   void publish(RefreshResult result);
   void publishFailure();
-  void minutePassed();
+  // What the timer waits for next.
+  struct WakeUp {
+    Instant at;
+    bool refresh = false;  // a refresh is due: the minute's without a watch, or the safety one
+    bool safety = false;   // the ten-minute refresh (which first tries to watch again)
+    bool coarse = false;   // a second early or late does not matter
+  };
+  WakeUp plannedWakeUp() const;
+  // Aims the timer at plannedWakeUp().
+  void armTimer();
+  void wakeUp();
   void logsChanged();
   // A refresh of what the watch saw change, or a whole one when it cannot say.
   void refreshChanged();
@@ -241,6 +269,7 @@ class Store : public QObject, public QmlSingleton<Store> {
   Period m_period = Period::week;
   std::optional<Provider> m_filter;
   Instant m_now;
+  Calendar m_calendar;
   QString m_failure;  // empty: no message
   QString m_failureTitle;
   bool m_refreshFailed = false;  // the last refresh ran out of memory
@@ -251,12 +280,16 @@ class Store : public QObject, public QmlSingleton<Store> {
   AppearanceMode m_appearance;
   bool m_canExport = false;
 
-  QTimer* m_timer = nullptr;          // the minute timer, from start() on
+  QTimer* m_timer = nullptr;  // from start() on
+  WakeUp m_wake;              // what it is aimed at
+  bool m_windowShown = true;
+  std::optional<Instant> m_notificationCheck;
   QTimer* m_progressDelay = nullptr;  // active while the progress indicator is pending
   bool m_rebuildRequested = false;
   std::unique_ptr<LogWatch> m_watch;           // the session logs, while refreshing is automatic
   bool m_changeQueued = false;                 // the logs changed while a refresh ran
-  int m_minutesSinceFull = 0;                  // minute ticks since the last refresh the timer ran
+  Instant m_safetyRefreshed;                   // the timer's last ten-minute refresh, or start()
+  Instant m_timerRefreshed;                    // the timer's last refresh of any kind, or start()
   std::unique_ptr<ExportJob> m_pendingExport;  // asked for a location, not answered yet
   std::unique_ptr<SerialQueue> m_queue;
 };

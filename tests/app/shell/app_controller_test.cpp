@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/product.h"
+#include "app/state/store.h"
 #include "tests/app/shell/fake_notification_server.h"
 #include "tests/app/shell/fake_watcher.h"
 #include "tests/app/shell/test_bus.h"
@@ -114,6 +115,24 @@ TEST_F(AppControllerBusTest, Ctrl1OpensThePopoverFromTheDashboardAndClosesItFrom
   // The popover has the keyboard now; the same keys close it.
   pressCtrl1(popover());
   EXPECT_TRUE(QTest::qWaitFor([] { return !popoverShown(); }, 5000));
+}
+
+// The store ticks every minute only while a window is on screen.
+TEST_F(AppControllerBusTest, TheStoreKnowsWhetherAWindowIsOnScreen) {
+  const Store* store = Store::create(nullptr, nullptr);
+  ASSERT_NE(store, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([] { return dashboard()->isVisible(); }, 5000));
+  EXPECT_TRUE(store->windowShown());
+  dashboard()->hide();
+  EXPECT_FALSE(store->windowShown());
+
+  QCursor::setPos(400, 10);
+  activate(400, 10);
+  ASSERT_TRUE(QTest::qWaitFor(popoverShown, 5000));
+  EXPECT_TRUE(store->windowShown());
+  activate(400, 10);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !popoverShown(); }, 5000));
+  EXPECT_FALSE(store->windowShown());
 }
 
 // The controller over a home whose Claude Code status says the 5-hour window is 95% used,

@@ -2,9 +2,11 @@
 // the preferences, across a restart.
 #include "app/shell/limit_notifier.h"
 
+#include <cmath>
 #include <memory>
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,26 @@ TEST_F(LimitNotifierTest, NotificationsTurnedOffAreRecordedAndNotShownLater) {
   QCoreApplication::processEvents();
   refresh();
   EXPECT_TRUE(sender.sent.isEmpty());
+}
+
+// A used-up window an earlier run told of, no longer in any plan: nothing the item shows
+// changes when it resets, yet an idle store wakes for it, and the reset is told.
+TEST_F(LimitNotifierTest, AnIdleStoreWakesForAUsedUpWindowsReset) {
+  usePreferences("[General]\nmanual=true\n");
+  const Instant reset = Instant{clock.load()}.advanced(2700);
+  Preferences(*settings).setNotified({{Provider::codex, 10080, std::nullopt,
+                                       std::llround(reset.unixSeconds()), LimitEvent::full}});
+  start();
+  store->start();
+  store->setWindowShown(false);
+  refresh();
+  ASSERT_EQ(store->nextWakeUp(), reset.advanced(0.25));
+
+  setClock(store->nextWakeUp());
+  QMetaObject::invokeMethod(store->findChild<QTimer*>("minuteTimer"), "timeout");
+  QCoreApplication::processEvents();
+  ASSERT_EQ(sender.sent.size(), 1);
+  EXPECT_EQ(sender.sent[0].summary, "Codex: weekly limit has reset.");
 }
 
 }  // namespace
