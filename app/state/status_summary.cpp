@@ -8,7 +8,6 @@
 #include "app/state/date_text.h"
 #include "app/state/limit_text.h"
 #include "app/state/number_text.h"
-#include "app/state/store.h"
 #include "core/model/provider.h"
 #include "core/model/window_limit.h"
 
@@ -89,16 +88,6 @@ StatusSummary statusSummary(const StatusInputs& in, const TextWidth& width) {
   summary.accessibleLabel =
       QStringLiteral("Brimwell, ") + summary.tooltip.join(QStringLiteral(", "));
   return summary;
-}
-
-StatusSummary statusSummary(const Store& store, const TextWidth& width) {
-  return statusSummary(StatusInputs{.snapshot = store.snapshot(),
-                                    .now = store.now(),
-                                    .reports = store.menuReports(),
-                                    .days = rawValue(store.menuPeriod()),
-                                    .bar = store.bar(),
-                                    .used = store.used()},
-                       width);
 }
 
 }  // namespace brimwell
