@@ -63,14 +63,14 @@ int main(int argc, char** argv) {
     const brimwell::Instant now = brimwell::Instant::now();
     auto menu = std::make_unique<brimwell::MenuReports>(snapshot->events.span(), now);
     reports = since(start) - setup - open - load;
-    const std::string report = brimwell::statusReport(
-        brimwell::StatusReportInputs{.snapshot = *snapshot,
-                                     .reports = *menu,
-                                     .now = now,
-                                     .days = 1,
-                                     .used = used,
-                                     .bar = bar},
-        format);
+    const std::string report =
+        brimwell::statusReport(brimwell::StatusReportInputs{.snapshot = *snapshot,
+                                                            .reports = *menu,
+                                                            .now = now,
+                                                            .days = 1,
+                                                            .used = used,
+                                                            .bar = bar},
+                               format);
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);
     text = since(start) - setup - open - load - reports;
