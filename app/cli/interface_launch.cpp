@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <filesystem>
+#include <vector>
 
 namespace brimwell {
 namespace {
@@ -24,13 +25,15 @@ std::filesystem::path runningCommand() {
   return error ? std::filesystem::path() : path;
 }
 
-}  // namespace
-
+// Where the interface's executable may be for the command at `command`, in the order to try:
+// beside it, as in a build tree, then the installed layout's program folder.
 std::vector<std::filesystem::path> interfaceCandidates(const std::filesystem::path& command) {
   const std::filesystem::path folder = command.parent_path();
   return {folder / BRIMWELL_INTERFACE_NAME,
           (folder / BRIMWELL_INTERFACE_FROM_BINDIR / BRIMWELL_INTERFACE_NAME).lexically_normal()};
 }
+
+}  // namespace
 
 int startInterface(char** argv, FILE* err) {
   const std::filesystem::path command = runningCommand();

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdio>
-#include <filesystem>
-#include <vector>
 
 namespace brimwell {
 
@@ -13,15 +11,12 @@ namespace brimwell {
 // people install and type, not the interface's own executable.
 inline constexpr char launcherVariable[] = "BRIMWELL_LAUNCHER";
 
-// Where the interface's executable may be for the command at `command` (an absolute path), in
-// the order to try: beside it, as in a build tree, then the installed layout's program folder
-// (/usr/bin/brimwell: /usr/libexec/brimwell/brimwell-interface). Pure.
-std::vector<std::filesystem::path> interfaceCandidates(const std::filesystem::path& command);
-
-// Replaces this process with the interface's executable, with `argv` unchanged: the process
-// keeps its id, its command line and its environment (plus launcherVariable), so whatever
-// started it (a launcher, a terminal, a test) keeps waiting on the program it started. Returns
-// only when that cannot be done, after one line on `err` that says why: 1, the exit status.
+// Replaces this process with the interface's executable, found beside this command (a build
+// tree) or in the installed layout's program folder (/usr/bin/brimwell:
+// /usr/libexec/brimwell/brimwell-interface), with `argv` unchanged: the process keeps its id,
+// its command line and its environment (plus launcherVariable), so whatever started it (a
+// launcher, a terminal, a test) keeps waiting on the program it started. Returns only when
+// that cannot be done, after one line on `err` that says why: 1, the exit status.
 int startInterface(char** argv, FILE* err);
 
 }  // namespace brimwell
