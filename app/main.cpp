@@ -1,57 +1,30 @@
-// Entry point: the interface, or one of the commands that run without it.
-#include <malloc.h>
-
+// The `brimwell` command: the terminal commands, or the interface, whose executable it hands
+// its process over to.
+//
+// Every command but the interface needs QtCore and the core only, and this executable links
+// nothing more: a status bar that runs `brimwell status` every minute would otherwise wait,
+// each time, for the loader to map and relocate Qt's Gui, Quick, Qml, Widgets, DBus and their
+// own libraries. The interface is a second executable (installed in the program folder,
+// libexec/brimwell) started with execv rather than a library loaded with dlopen: it stays an
+// ordinary program with its own copy of nothing, and the process keeps its id, so launchers,
+// tests and `pgrep -x brimwell` still see the program they started.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
-#include <QtQml/qqmlextensionplugin.h>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QSettings>
 
 #include "app/cli/command_line.h"
+#include "app/cli/interface_launch.h"
 #include "app/cli/status_command.h"
 #include "app/product.h"
-#include "app/shell/app_controller.h"
-#include "app/shell/application_icon.h"
-#include "app/shell/display_platform.h"
-#include "app/shell/single_instance.h"
-#include "app/shell/termination_signal.h"
 #include "app/state/preferences.h"
 #include "app/verify.h"
 
-Q_IMPORT_QML_PLUGIN(BrimwellPlugin)
-
 namespace {
-int runInterface(int argc, char** argv) {
-  brimwell::choosePlatform();
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Brimwell"));
-  QApplication::setApplicationVersion(QStringLiteral(BRIMWELL_VERSION));
-  QApplication::setDesktopFileName(QLatin1String(brimwell::productID));
-  QApplication::setWindowIcon(brimwell::applicationIcon());
-  QApplication::setQuitOnLastWindowClosed(false);
-  brimwell::chooseSceneGraph();
-
-  // A second start (the launcher, the autostart entry, a terminal) brings the running one's
-  // window forward and leaves.
-  brimwell::SingleInstance instance;
-  if (instance.claim() == brimwell::SingleInstance::Role::secondary) return 0;
-
-  // Logging out ends the session's programs with SIGTERM: quit the usual way, so that the
-  // settings and the window's place are written first.
-  brimwell::TerminationSignal termination;
-  QObject::connect(&termination, &brimwell::TerminationSignal::received, &application,
-                   &QCoreApplication::quit);
-  brimwell::AppController controller;
-  QObject::connect(&instance, &brimwell::SingleInstance::presentRequested, &controller,
-                   &brimwell::AppController::present);
-  controller.launch();
-  return QApplication::exec();
-}
 
 int runStatusCommand(const brimwell::StatusOptions& options, int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -67,19 +40,10 @@ int runStatusCommand(const brimwell::StatusOptions& options, int argc, char** ar
   return brimwell::runStatus(options, environment, stdout, stderr);
 }
 
-// Whether the toolkit was told on the command line which platform to use.
-bool platformGiven(const std::vector<std::string_view>& arguments) {
-  return std::find(arguments.begin(), arguments.end(), "-platform") != arguments.end();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Refresh threads grow their line buffers and decoders to the longest line they meet and
-  // give them back afterwards. With glibc's adaptive threshold such blocks soon come from
-  // the heap, where freeing them returns nothing to the system; a fixed threshold keeps
-  // them mapped, so the memory really goes back.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  brimwell::setUpAllocator();
   const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
   const brimwell::CommandLine line = brimwell::parseCommandLine(arguments);
   using Action = brimwell::CommandLine::Action;
@@ -104,12 +68,5 @@ int main(int argc, char** argv) {
     case Action::interface:
       break;
   }
-  if (!platformGiven(arguments) && !brimwell::displayReachable()) {
-    std::fputs(
-        "brimwell: there is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
-        "unset or unreachable); run `brimwell status` to see the numbers in a terminal.\n",
-        stderr);
-    return 1;
-  }
-  return runInterface(argc, argv);
+  return brimwell::startInterface(argv, stderr);
 }

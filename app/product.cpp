@@ -1,6 +1,7 @@
 // Locations and the version that come with the application's identity.
 #include "app/product.h"
 
+#include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -30,6 +31,14 @@ std::filesystem::path indexCacheDirectory() {
   const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
   return std::filesystem::path(QFile::encodeName(root).toStdString()) / productID /
          IndexCache::folderName();
+}
+
+void setUpAllocator() {
+  // Refresh threads grow their line buffers and decoders to the longest line they meet and
+  // give them back afterwards. With glibc's adaptive threshold such blocks soon come from
+  // the heap, where freeing them returns nothing to the system; a fixed threshold keeps
+  // them mapped, so the memory really goes back.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
 QString shortVersion(const char* declared) {

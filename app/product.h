@@ -27,6 +27,10 @@ std::filesystem::path homeDirectory();
 // path; creates nothing.
 std::filesystem::path indexCacheDirectory();
 
+// Sets up the C library's allocator as every process of the program wants it, first thing in
+// main, before any thread starts.
+void setUpAllocator();
+
 // The short version the build declares (CMake's PROJECT_VERSION), as the settings' footer
 // shows it.
 QString shortVersion();

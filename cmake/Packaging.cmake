@@ -41,5 +41,5 @@ include(CPack)
 # What the package holds and nothing more: scripts/package.sh builds this target alone, so that
 # a package needs no benchmark, tool or test compiled. Installing (and so CPack) then installs
 # what is built instead of building everything first.
-add_custom_target(package_contents DEPENDS brimwell app_icons doc_pages)
+add_custom_target(package_contents DEPENDS brimwell brimwell-interface app_icons doc_pages)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <QCoreApplication>
@@ -78,7 +79,12 @@ int runStatus(const StatusOptions& options, const StatusEnvironment& environment
     const std::string report = reporter.report();
     std::fwrite(report.data(), 1, report.size(), out);
     std::fflush(out);
-    return status;
+    std::fflush(err);
+    // The index now holds every event and file state of the home, and every cache file is in
+    // place (a refresh returns once its writers are done). Freeing all of that block by block
+    // would add some ten milliseconds to a command a bar runs every minute, for memory the
+    // kernel takes back at once when the process ends.
+    std::_Exit(status);
   }
   // The same watch as the application's: a response shows within a second; the timer then
   // only guards against an event the kernel never sent, and takes over when the watch fails.

@@ -74,8 +74,9 @@ class StatusWatch : public QObject {
 };
 
 // The command itself: prints the report to `out` (a line on `err` when the cache cannot be
-// used) and returns the exit status, 0 or 1. With `--watch` it runs the event loop of the
-// QCoreApplication that must exist, and returns when that loop ends.
+// used) and ends the process with the exit status, 0 or 1, without taking the index down
+// first. With `--watch` it runs the event loop of the QCoreApplication that must exist, and
+// returns that status when the loop ends.
 int runStatus(const StatusOptions& options, const StatusEnvironment& environment, FILE* out,
               FILE* err);
 

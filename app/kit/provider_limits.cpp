@@ -1,14 +1,9 @@
-// Looking up a provider's plan and active windows in the store.
+// Looking up a provider's plan and active windows in a snapshot.
 #include "app/kit/provider_limits.h"
 
 #include "app/state/date_text.h"
-#include "app/state/store.h"
 
 namespace brimwell {
-
-ProviderLimits ProviderLimits::of(const Store& store, Provider provider) {
-  return of(store.snapshot() ? &*store.snapshot() : nullptr, provider, store.now());
-}
 
 ProviderLimits ProviderLimits::of(const Snapshot* snapshot, Provider provider, Instant now) {
   ProviderLimits limits;

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "app/cli/interface_launch.h"
+
 namespace brimwell {
 
 QString executableFromProcessLink(const QString& link) {
@@ -14,6 +16,10 @@ QString executableFromProcessLink(const QString& link) {
 }
 
 QString runningExecutable() {
+  // Started through the `brimwell` command, this process runs the interface's own executable;
+  // a later start goes through the command again, which says where it lives.
+  const QString command = qEnvironmentVariable(launcherVariable);
+  if (command.startsWith(u'/')) return command;
   const QString executable =
       executableFromProcessLink(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
   return executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable;

@@ -5,8 +5,9 @@
 
 namespace brimwell {
 
-// The absolute path of the running executable, for an entry that starts it again (the
-// autostart entry). A desktop program runs for weeks: meanwhile a package upgrade or a rebuild
+// The absolute path of the program, for an entry that starts it again (the autostart entry):
+// the `brimwell` command the interface was started through (launcherVariable), else the
+// running executable. A desktop program runs for weeks: meanwhile a package upgrade or a rebuild
 // replaces its file, the kernel then names the old one "<path> (deleted)" and Qt's
 // applicationFilePath() turns empty. The path itself is still where the program lives, the
 // new file there is what a later start should run, so it is what this returns. Falls back to

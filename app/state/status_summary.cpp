@@ -8,7 +8,6 @@
 #include "app/state/date_text.h"
 #include "app/state/limit_text.h"
 #include "app/state/number_text.h"
-#include "app/state/store.h"
 #include "core/model/provider.h"
 #include "core/model/window_limit.h"
 
@@ -104,19 +103,6 @@ std::optional<Instant> statusChanges(const StatusInputs& in) {
     }
   }
   return first;
-}
-
-StatusInputs statusInputs(const Store& store) {
-  return StatusInputs{.snapshot = store.snapshot(),
-                      .now = store.now(),
-                      .reports = store.menuReports(),
-                      .days = rawValue(store.menuPeriod()),
-                      .bar = store.bar(),
-                      .used = store.used()};
-}
-
-StatusSummary statusSummary(const Store& store, const TextWidth& width) {
-  return statusSummary(statusInputs(store), width);
 }
 
 }  // namespace brimwell

@@ -51,19 +51,25 @@ if grep -E -- '-dev$' "$work/depends" >&2; then fail "Depends names a developmen
 # Exactly the installation's files, under /usr, owned by root.
 dpkg-deb -c "$deb" >"$work/contents"
 awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$work/contents" | sort >"$work/files"
-expected_installed_files usr/bin usr/share "$id" | sort >"$work/expected"
+expected_installed_files usr/bin usr/libexec usr/share "$id" | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" >&2 || fail "the package's files differ (- expected, + packaged)"
 if awk '$2 != "root/root"' "$work/contents" | grep . >&2; then fail "files not owned by root"; fi
-grep -qE '^-rwxr-xr-x .* \./usr/bin/brimwell$' "$work/contents" || fail "usr/bin/brimwell is not 0755"
-if awk '$1 ~ /^-/ && $6 != "./usr/bin/brimwell" && $1 != "-rw-r--r--"' "$work/contents" | grep . >&2; then
+executables=(usr/bin/brimwell "usr/libexec/$BRIMWELL_INTERFACE")
+for executable in "${executables[@]}"; do
+  grep -qE "^-rwxr-xr-x .* \./$executable\$" "$work/contents" || fail "$executable is not 0755"
+done
+if awk -v a="./${executables[0]}" -v b="./${executables[1]}" \
+  '$1 ~ /^-/ && $6 != a && $6 != b && $1 != "-rw-r--r--"' "$work/contents" | grep . >&2; then
   fail "data files that are not 0644"
 fi
 
 dpkg-deb -x "$deb" "$work/root"
 check_desktop_files "$work/root/usr/share" "$id" "$version" || fail "the desktop files are not right"
-if readelf -S "$work/root/usr/bin/brimwell" | grep -q '\.debug_info'; then
-  fail "usr/bin/brimwell still carries its debugging information"
-fi
+for executable in "${executables[@]}"; do
+  if readelf -S "$work/root/$executable" | grep -q '\.debug_info'; then
+    fail "$executable still carries its debugging information"
+  fi
+done
 
 # Debian's own checks of a package, where lintian is installed: no error.
 if command -v lintian >/dev/null; then

@@ -2,7 +2,7 @@
 # Sourced by the installation checks: what an installed Brimwell consists of, and the checks of
 # its desktop entry, metainfo and icons that a prefix and the Debian package share.
 #   source tests/packaging/desktop-files.sh
-#   expected_installed_files <bin dir> <data dir> <product id>
+#   expected_installed_files <bin dir> <libexec dir> <data dir> <product id>
 #   check_desktop_files <data dir path> <product id> <version>
 
 # The pictures the metainfo's screenshots are published from.
@@ -11,10 +11,14 @@ BRIMWELL_DOCS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../docs" && pwd)"
 # The icon theme's fixed sizes a launcher, a panel or a software centre asks for.
 BRIMWELL_ICON_SIZES=(16 22 24 32 48 64 128 256)
 
+# The interface's executable, which the brimwell command starts, in the program folder.
+BRIMWELL_INTERFACE=brimwell/brimwell-interface
+
 # Prints, one a line, every file an installation holds, relative to its prefix.
 expected_installed_files() {
-  local bin="$1" data="$2" id="$3" size
+  local bin="$1" libexec="$2" data="$3" id="$4" size
   echo "$bin/brimwell"
+  echo "$libexec/$BRIMWELL_INTERFACE"
   echo "$data/applications/$id.desktop"
   echo "$data/metainfo/$id.metainfo.xml"
   echo "$data/icons/hicolor/scalable/apps/$id.svg"

@@ -36,12 +36,13 @@ struct Outcome {
 
 // Runs the real executable in an environment of the home's own: nothing else is inherited,
 // no display among it.
-Outcome run(const TempHome& home, const std::string& arguments, const std::string& extra = "") {
+Outcome run(const TempHome& home, const std::string& arguments, const std::string& extra = "",
+            const std::string& executable = BRIMWELL_EXECUTABLE) {
   const std::string root = home.path().string();
   const std::string command = "env -i HOME='" + root + "' XDG_CACHE_HOME='" + root +
                               "/.cache' XDG_CONFIG_HOME='" + root + "/.config' XDG_RUNTIME_DIR='" +
-                              root + "' TZ=America/New_York " + extra + " '" +
-                              BRIMWELL_EXECUTABLE "' " + arguments + " 2>'" + root + "/stderr'";
+                              root + "' TZ=America/New_York " + extra + " '" + executable + "' " +
+                              arguments + " 2>'" + root + "/stderr'";
   Outcome result;
   FILE* pipe = popen(command.c_str(), "r");
   char buffer[4096];
@@ -99,6 +100,23 @@ TEST(StatusCommandTest, ExitCodesAndMessages) {
   EXPECT_EQ(headless.status, 1);
   EXPECT_EQ(std::count(headless.err.begin(), headless.err.end(), '\n'), 1) << headless.err;
   EXPECT_NE(headless.err.find("brimwell status"), std::string::npos) << headless.err;
+}
+
+// The command copied away from the interface's executable, as a broken installation leaves
+// it: the terminal commands still work, and starting the interface says what is missing.
+TEST(StatusCommandTest, WithoutTheInterfaceItsStartSaysWhatIsMissing) {
+  TempHome home;
+  const std::filesystem::path alone = home / "bin/brimwell";
+  std::filesystem::create_directories(alone.parent_path());
+  std::filesystem::copy_file(BRIMWELL_EXECUTABLE, alone);
+
+  const Outcome start = run(home, "", "DISPLAY=:97", alone.string());
+  EXPECT_EQ(start.status, 1);
+  EXPECT_EQ(std::count(start.err.begin(), start.err.end(), '\n'), 1) << start.err;
+  EXPECT_TRUE(start.err.starts_with("brimwell: the interface is not installed")) << start.err;
+  EXPECT_NE(start.err.find((home / "bin/brimwell-interface").string()), std::string::npos)
+      << start.err;
+  EXPECT_EQ(run(home, "status", "", alone.string()).status, 0);
 }
 
 TEST(StatusCommandTest, AnUnusableCacheStillGivesTheNumbers) {

@@ -11,12 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include "app/cli/interface_launch.h"
+
 namespace brimwell {
 namespace {
 
 TEST(RunningExecutableTest, IsTheFileThisProcessRunsFrom) {
   EXPECT_EQ(runningExecutable(), QCoreApplication::applicationFilePath());
   EXPECT_TRUE(QFileInfo(runningExecutable()).isExecutable());
+}
+
+// The interface's executable, started through the `brimwell` command: a later start should go
+// through the command again.
+TEST(RunningExecutableTest, IsTheCommandTheInterfaceWasStartedThrough) {
+  qputenv(launcherVariable, "/usr/bin/brimwell");
+  const QString started = runningExecutable();
+  qunsetenv(launcherVariable);
+  EXPECT_EQ(started, "/usr/bin/brimwell");
 }
 
 TEST(RunningExecutableTest, ProcessLinkOfAReplacedFileNamesThePathWhereTheNewOneLives) {
