@@ -51,6 +51,8 @@ class AppController : public QObject {
 
  private:
   Popover& popover();
+  // Makes the popover ready before the first click on the item, and draws it ahead.
+  void preparePopover();
   void letGo(QQuickWindow& window);
   void toggleSummary();
   void showSummary();
@@ -80,6 +82,7 @@ class AppController : public QObject {
   std::unique_ptr<NotificationSender> m_notifications;
   std::unique_ptr<LimitNotifier> m_limitNotifier;
   QString m_activationToken;
+  QMetaObject::Connection m_drawAhead;  // waits for the first refresh to draw the popover
   QTimer* m_trim;  // gives freed heap memory back once things have been quiet for a while
 };
 
