@@ -111,10 +111,10 @@ void AppController::launch() {
   // Made ready once the window has drawn its first frame (or, should it draw none, a little
   // later): compiling the quick menu and creating its window would otherwise delay that frame.
   const auto prepare = [this] {
-    QTimer::singleShot(kPreparePopoverMs, this, [this] { popover(); });
+    QTimer::singleShot(kPreparePopoverMs, this, &AppController::preparePopover);
   };
   connect(m_window.get(), &QQuickWindow::frameSwapped, this, prepare, Qt::SingleShotConnection);
-  QTimer::singleShot(kPreparePopoverFallbackMs, this, [this] { popover(); });
+  QTimer::singleShot(kPreparePopoverFallbackMs, this, &AppController::preparePopover);
 
   connect(m_store.get(), &Store::windowRequested, this, &AppController::present);
   connect(m_store.get(), &Store::statusRedrawNeeded, this, &AppController::updateUI);
@@ -153,9 +153,26 @@ Popover& AppController::popover() {
   return *m_popover;
 }
 
-// A closed window gives back its scene graph and its surface (with the software scene graph,
-// an image the size of the window; with OpenGL, the context, its buffers and shaders); the
-// next showing builds them again, in about the time a frame takes.
+void AppController::preparePopover() {
+  if (m_popover) return;
+  popover();
+  // Its first frame is drawn ahead once there are numbers to draw, the first refresh's:
+  // drawn before them, its first showing would lay out and draw most of it again.
+  const auto drawAhead = [this] {
+    if (m_store->loading() || !m_store->snapshot()) return false;
+    m_popover->drawAhead();
+    return true;
+  };
+  if (drawAhead()) return;
+  m_drawAhead = connect(m_store.get(), &Store::loadingChanged, this, [this, drawAhead] {
+    if (drawAhead()) disconnect(m_drawAhead);
+  });
+}
+
+// A closed window gives back its surface and, with OpenGL, its scene graph, context, buffers
+// and shaders; the next showing builds them again, in about the time a frame takes. (Qt's
+// software scene graph keeps a window's scene graph and its image of the window until the
+// window itself is deleted.)
 void AppController::letGo(QQuickWindow& window) {
   window.setPersistentGraphics(false);
   window.setPersistentSceneGraph(false);

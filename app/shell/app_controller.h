@@ -52,6 +52,8 @@ class AppController : public QObject {
 
  private:
   Popover& popover();
+  // Makes the popover ready before the first click on the item, and draws it ahead.
+  void preparePopover();
   void letGo(QQuickWindow& window);
   // Tells the store whether a window is on screen (shown and not minimised): while none is,
   // nothing it shows needs the minute's tick.
@@ -84,6 +86,7 @@ class AppController : public QObject {
   std::unique_ptr<NotificationSender> m_notifications;
   std::unique_ptr<LimitNotifier> m_limitNotifier;
   QString m_activationToken;
+  QMetaObject::Connection m_drawAhead;  // waits for the first refresh to draw the popover
   QTimer* m_trim;  // gives freed heap memory back once things have been quiet for a while
 };
 

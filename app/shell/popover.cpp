@@ -8,7 +8,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 
+#include "app/kit/store_presenter.h"
 #include "app/kit/view_services.h"
 #include "app/shell/popover_placement.h"
 #include "app/shell/wayland_pointer.h"
@@ -131,6 +133,23 @@ void Popover::toggle() {
 }
 
 void Popover::close() { m_window->hide(); }
+
+bool Popover::drawAhead() {
+  // Other renderers grab a hidden window by building a graphics context for that one frame
+  // and throwing it away with everything the frame made.
+  const QSGRendererInterface* renderer = m_window->rendererInterface();
+  if (isVisible() || renderer == nullptr ||
+      renderer->graphicsApi() != QSGRendererInterface::Software) {
+    return false;
+  }
+  // The presenters of a closed window only mark themselves stale; for this frame they are on
+  // screen. Their bindings to the window's visibility stay and say so again when it opens.
+  const QList<StorePresenter*> presenters = m_window->findChildren<StorePresenter*>();
+  for (StorePresenter* presenter : presenters) presenter->setShown(true);
+  m_window->grabWindow();
+  for (StorePresenter* presenter : presenters) presenter->setShown(false);
+  return true;
+}
 
 bool Popover::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && watched != m_window.get() &&

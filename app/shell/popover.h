@@ -38,6 +38,11 @@ class Popover : public QObject {
   // Opens or closes it from the keyboard, under the item where it was last opened.
   void toggle();
   void close();
+  // Draws the closed popover once off screen, where the renderer can without a window on the
+  // screen (the software scene graph): its presenters catch up, its items are made and laid
+  // out, its scene graph built and its glyphs drawn, so the first showing costs what later
+  // ones do. Elsewhere, and while it is open, false and nothing done.
+  bool drawAhead();
 
   QQuickWindow* window() const { return m_window.get(); }
 
