@@ -11,7 +11,7 @@ build_packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
   # core libraries
-  libsimdjson-dev libboost-json1.81-dev nettle-dev libicu-dev libxxhash-dev libzstd-dev
+  libsimdjson-dev libboost-json1.81-dev libssl-dev libicu-dev libxxhash-dev libzstd-dev
   # interface, and what the program loads at run time: its QML modules and its font
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev
   libgl-dev libvulkan-dev libxcb1-dev libwayland-dev wayland-protocols
