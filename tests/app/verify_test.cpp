@@ -137,7 +137,9 @@ TEST(VerifyCommandTest, OnlyAPlainStartStartsTheInterface) {
     const int status = WEXITSTATUS(pclose(pipe));
     EXPECT_EQ(status, c.status) << command;
     EXPECT_EQ(output.find("files "), std::string::npos);
-    if (c.status == 2) EXPECT_NE(output.find("Usage: brimwell"), std::string::npos) << output;
+    if (c.status == 2) {
+      EXPECT_NE(output.find("Usage: brimwell"), std::string::npos) << output;
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(home / "cache"));
 }

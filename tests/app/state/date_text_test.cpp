@@ -53,7 +53,9 @@ TEST(DateTextTest, RemainingChangesAtTheMomentItsTextDoes) {
     const Instant target = now.advanced(ahead);
     const auto moment = remainingChanges(target, now);
     ASSERT_EQ(moment.has_value(), change.has_value()) << ahead;
-    if (moment) EXPECT_DOUBLE_EQ(moment->seconds - now.seconds, *change) << ahead;
+    if (moment) {
+      EXPECT_DOUBLE_EQ(moment->seconds - now.seconds, *change) << ahead;
+    }
   }
 }
 
