@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -25,7 +26,9 @@
 #include <xxhash.h>
 
 #include "core/index/cache_codec.h"
+#include "core/index/reconcile.h"
 #include "core/index/regular_file.h"
+#include "core/index/scratch_vector.h"
 
 namespace brimwell {
 namespace {
@@ -39,8 +42,7 @@ constexpr size_t kDigestDigits = 16;
 constexpr size_t kSealSize = 1 + kDigestDigits;
 using Seal = std::array<char, kSealSize>;
 
-Seal sealOf(std::string_view json) {
-  const uint64_t digest = XXH3_64bits(json.data(), json.size());
+Seal sealOf(uint64_t digest) {
   Seal seal;
   seal[0] = '\n';
   constexpr std::string_view kDigits = "0123456789abcdef";
@@ -49,6 +51,8 @@ Seal sealOf(std::string_view json) {
   }
   return seal;
 }
+
+Seal sealOf(std::string_view json) { return sealOf(XXH3_64bits(json.data(), json.size())); }
 
 }  // namespace
 
@@ -88,9 +92,10 @@ std::optional<uint64_t> identityOfName(std::string_view name) {
   return identity;
 }
 
-// Whether `name` is one of the temporary files write() makes: the name fileName() gives
-// ("<lower-case hex without leading zeros>.counts"), then "." and six letters or digits
-// chosen at random, then ".tmp". Nothing else, whatever it looks like.
+// Whether `name` is one of the temporary files write() and storeSnapshot() make: the name
+// fileName() gives ("<lower-case hex without leading zeros>.counts") or the snapshot's, then
+// "." and six letters or digits chosen at random, then ".tmp". Nothing else, whatever it looks
+// like.
 bool isOwnTemporaryName(std::string_view name) {
   constexpr std::string_view kSuffix = ".tmp";
   constexpr size_t kRandom = 6;
@@ -105,6 +110,7 @@ bool isOwnTemporaryName(std::string_view name) {
   name.remove_suffix(kRandom);
   if (!name.ends_with('.')) return false;
   name.remove_suffix(1);
+  if (name == IndexCache::kSnapshotName) return true;
   if (!name.ends_with(kExtension)) return false;
   name.remove_suffix(kExtension.size());
   if (name.empty() || name.size() > 16 || (name.size() > 1 && name.front() == '0')) return false;
@@ -237,21 +243,81 @@ bool IndexCache::store(uint64_t identity, const FileState& state) const {
 bool IndexCache::write(uint64_t identity, std::string_view bytes) const {
   if (directory_.empty()) return false;
   try {
-    const std::filesystem::path target = fileFor(identity);
-    const Seal seal = sealOf(bytes);
-    const std::string_view sealText(seal.data(), seal.size());
-    switch (publishUnnamed(target, bytes, sealText)) {
-      case Publish::done:
-        return true;
-      case Publish::failed:
-        return false;
-      case Publish::unsupported:
-        return publishNamed(target, bytes, sealText);
-    }
-    return false;
+    return publish(fileFor(identity), bytes);
   } catch (...) {  // only allocation failures reach here
     return false;
   }
+}
+
+std::optional<IndexSnapshot> IndexCache::loadSnapshot() const {
+  if (directory_.empty()) return std::nullopt;
+  try {
+    struct stat info {};
+    const FileDescriptor file = openRegularFile(directory_ / kSnapshotName, &info);
+    std::array<char, kSnapshotHeadSize> headBytes{};
+    if (!file.valid() || !readAt(file.get(), headBytes.data(), headBytes.size(), 0)) {
+      return std::nullopt;
+    }
+    const std::string_view headText(headBytes.data(), headBytes.size());
+    const auto head = decodeSnapshotHead(headText);
+    // The file is exactly its head, records, tail and seal; the sizes are checked against it
+    // before anything is allocated for them.
+    const auto size = static_cast<uint64_t>(info.st_size);
+    if (!head || size < kSnapshotHeadSize + kSealSize ||
+        head->events > (size - kSnapshotHeadSize - kSealSize) / sizeof(Event) ||
+        head->tail != size - kSnapshotHeadSize - kSealSize - head->events * sizeof(Event)) {
+      return std::nullopt;
+    }
+    std::vector<Event> events;
+    events.reserve(withHeadroom(head->events));
+    makePresent(events.data(), events.capacity() * sizeof(Event));
+    events.resize(head->events);
+    const size_t recordBytes = events.size() * sizeof(Event);
+    std::string tail(head->tail + kSealSize, '\0');
+    if (!readAt(file.get(), events.data(), recordBytes, kSnapshotHeadSize) ||
+        !readAt(file.get(), tail.data(), tail.size(),
+                static_cast<int64_t>(kSnapshotHeadSize + recordBytes))) {
+      return std::nullopt;
+    }
+    const std::string_view content(tail.data(), head->tail);
+    const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(),
+                                                                         &XXH3_freeState);
+    if (!state || XXH3_64bits_reset(state.get()) != XXH_OK) return std::nullopt;
+    XXH3_64bits_update(state.get(), headText.data(), headText.size());
+    XXH3_64bits_update(state.get(), events.data(), recordBytes);
+    XXH3_64bits_update(state.get(), content.data(), content.size());
+    const Seal seal = sealOf(XXH3_64bits_digest(state.get()));
+    if (std::string_view(tail).substr(content.size()) !=
+        std::string_view(seal.data(), seal.size())) {
+      return std::nullopt;
+    }
+    return decodeSnapshotRecords(std::move(events), content);
+  } catch (...) {  // only allocation failures reach here
+    return std::nullopt;
+  }
+}
+
+bool IndexCache::storeSnapshot(std::string_view bytes) const {
+  if (directory_.empty()) return false;
+  try {
+    return publish(directory_ / kSnapshotName, bytes);
+  } catch (...) {  // only allocation failures reach here
+    return false;
+  }
+}
+
+bool IndexCache::publish(const std::filesystem::path& target, std::string_view bytes) const {
+  const Seal seal = sealOf(bytes);
+  const std::string_view sealText(seal.data(), seal.size());
+  switch (publishUnnamed(target, bytes, sealText)) {
+    case Publish::done:
+      return true;
+    case Publish::failed:
+      return false;
+    case Publish::unsupported:
+      return publishNamed(target, bytes, sealText);
+  }
+  return false;
 }
 
 IndexCache::Publish IndexCache::publishUnnamed(const std::filesystem::path& target,
@@ -400,7 +466,8 @@ void removeCacheFolder(const std::filesystem::path& path) {
   try {
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(listing)) {
-      if (identityOfName(entry->d_name) || isOwnTemporaryName(entry->d_name)) {
+      if (identityOfName(entry->d_name) || isOwnTemporaryName(entry->d_name) ||
+          entry->d_name == IndexCache::kSnapshotName) {
         names.emplace_back(entry->d_name);
       }
     }

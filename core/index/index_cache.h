@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "core/index/index_snapshot.h"
 #include "core/model/provider.h"
 #include "core/readers/file_state.h"
 
@@ -64,6 +65,15 @@ class IndexCache {
   // atomically. Safe to call from several threads for different identities.
   bool write(uint64_t identity, std::string_view bytes) const;
 
+  // The snapshot of the whole index (index_snapshot.h), in the file kSnapshotName: stored
+  // atomically and sealed with its digest like a cache file, and like one only ever a saving.
+  // Nothing when it is missing, not a regular file, unreadable, does not match its digest or
+  // does not decode. Its records are read straight into the list, whose memory is made
+  // present at once (makePresent): a new process pays for every page it touches first.
+  static constexpr std::string_view kSnapshotName = "events.snapshot";
+  std::optional<IndexSnapshot> loadSnapshot() const;
+  bool storeSnapshot(std::string_view bytes) const;
+
   // The JSON part of a cache file's bytes, or nothing when they do not end in its digest.
   static std::optional<std::string_view> unsealed(std::string_view content);
 
@@ -78,12 +88,13 @@ class IndexCache {
   // 64-bit hexadecimal number (digits, a-f, A-F, an optional leading '+'), directories and
   // symbolic links are never touched. Also deletes the temporary files that stores killed
   // half-way left behind: regular files named exactly as write() names them,
-  // "<fileName(identity)>.<six letters or digits>.tmp", that no store holds locked. Does
+  // "<fileName(identity)>.<six letters or digits>.tmp" (or the same after kSnapshotName),
+  // that no store holds locked. Does
   // nothing when the directory cannot be listed; a failed deletion is ignored.
   void prune(const std::unordered_set<uint64_t>& keep) const;
   // When the directory is named folderName(), deletes the folders of the earlier formats beside
-  // it: their cache files and temporary files, then the folder itself when nothing else is in
-  // it. Anything else is left alone, and so is a symbolic link. Ignores every failure.
+  // it: their cache files, snapshots and temporary files, then the folder itself when nothing else
+  // is in it. Anything else is left alone, and so is a symbolic link. Ignores every failure.
   void removeEarlierFormats() const;
 
  private:
@@ -91,6 +102,8 @@ class IndexCache {
   // Writes a cache file through an unnamed temporary file, linked in under its name or, when
   // the name exists, under a temporary name that is renamed over it. `unsupported` when the
   // file system cannot make or link unnamed files.
+  // Puts `bytes` with their seal at `target`, atomically, as write() does.
+  bool publish(const std::filesystem::path& target, std::string_view bytes) const;
   Publish publishUnnamed(const std::filesystem::path& target, std::string_view bytes,
                          std::string_view seal) const;
   // The same through a named temporary file, for file systems without unnamed files.

@@ -53,4 +53,17 @@ std::optional<size_t> readRegularFile(const std::filesystem::path& path, std::st
   return length;
 }
 
+bool readAt(int fd, void* out, size_t size, int64_t offset) {
+  auto* at = static_cast<char*>(out);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, at, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
 }  // namespace brimwell

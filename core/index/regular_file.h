@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,5 +42,9 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path);
 // open, one status query, one read when the file does not grow meanwhile, one close.
 std::optional<size_t> readRegularFile(const std::filesystem::path& path, std::string& out,
                                       size_t padding);
+
+// Reads exactly `size` bytes at `offset` of the open file `fd` into `out`; false when the
+// file ends before or a read fails.
+bool readAt(int fd, void* out, size_t size, int64_t offset);
 
 }  // namespace brimwell

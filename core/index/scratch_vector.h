@@ -2,6 +2,11 @@
 // parallel step fills completely.
 #pragma once
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -34,5 +39,23 @@ struct UninitializedAllocator : std::allocator<T> {
 
 template <class T>
 using ScratchVector = std::vector<T, UninitializedAllocator<T>>;
+
+// Makes the whole pages of `bytes` bytes at `data` present and writable at once: one call to the
+// kernel instead of a page fault on each first touch, which on a virtual machine costs more than
+// the copy that follows. For memory about to be filled whole; a kernel without the calls leaves the
+// pages to fault in as before.
+inline void makePresent(void* data, size_t bytes) {
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+  if (end <= first) return;
+  void* const start = reinterpret_cast<void*>(first);
+#if defined(MADV_HUGEPAGE)
+  ::madvise(start, end - first, MADV_HUGEPAGE);
+#endif
+#if defined(MADV_POPULATE_WRITE)
+  ::madvise(start, end - first, MADV_POPULATE_WRITE);
+#endif
+}
 
 }  // namespace brimwell

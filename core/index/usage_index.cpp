@@ -14,6 +14,7 @@
 #include "core/index/combine_events.h"
 #include "core/index/discovery.h"
 #include "core/index/index_cache.h"
+#include "core/index/index_snapshot.h"
 #include "core/index/reconcile.h"
 #include "core/index/session_file_reader.h"
 #include "core/index/thread_pool.h"
@@ -43,10 +44,15 @@ struct UsageIndex::Job {
 
 // What one refresh carries from step to step.
 struct UsageIndex::Pass {
-  // Every file's events are folded into a new combined list: the first refresh of the index,
-  // or one asked to rebuild (which has dropped every state before the pass begins).
+  // The first refresh of the index, or one asked to rebuild (which has dropped every state
+  // before the pass begins).
+  bool firstPass = false;
+  // Every file's events are folded into a new combined list: a first pass that found no
+  // snapshot to start from.
   bool foldsEveryFile = false;
-  bool forgotEverything = false;  // asked to rebuild
+  bool forgotEverything = false;        // asked to rebuild
+  std::optional<IndexSnapshot> stored;  // the snapshot on disk, as a first pass found it
+  bool adopted = false;                 // the pass started from it
 
   Discovery discovery;
   double totalBytes = 1;
@@ -71,6 +77,7 @@ struct UsageIndex::Pass {
   };
   std::vector<ReadOn> readOn;
   std::optional<Plan> codexPlan;  // the newest plan of any Codex file
+  int64_t drift = 0;              // how far this pass moved the index (snapshotDrift_)
   size_t placed = 0;              // events of the files this pass placed in the list
   Snapshot snapshot;
 };
@@ -100,6 +107,18 @@ constexpr size_t kManyEvents = 16384;
 
 // Files one task takes at a time when work on every file is spread over threads.
 constexpr size_t kFilesPerTask = 32;
+
+// The snapshot is written again once the index has read this many bytes past it, a file
+// loaded or dropped counting as kFileDrift: reading on from an older snapshot costs about
+// as much, and a bar that runs `status` every minute while a tool writes its logs rewrites
+// ten megabytes seldom, not on every run.
+constexpr int64_t kSnapshotDrift = int64_t(4) << 20;
+constexpr int64_t kFileDrift = int64_t(64) << 10;
+
+int64_t addDrift(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  return __builtin_add_overflow(a, b, &sum) ? INT64_MAX : sum;
+}
 
 // Memory freed on the reader threads stays with their heaps, in pieces kept for reuse: a
 // process that lives in the tray for days would hold it resident all that time. Whole free
@@ -157,22 +176,30 @@ Snapshot UsageIndex::run(bool rebuild, const std::vector<std::string>* changed,
     if (!pool_) pool_ = std::make_unique<ThreadPool>(threads_ + 2);
     Pass pass;
     pass.forgotEverything = rebuild;
-    pass.foldsEveryFile = rebuild || !hasScanned_;
+    pass.firstPass = rebuild || !hasScanned_;
+    pass.foldsEveryFile = pass.firstPass;
     if (rebuild) {
       files_.clear();
       events_.replace({});
+      snapshotDrift_ = INT64_MAX;
     }
 
     {
-      // A first pass lists the cache while it looks for the session files: it needs both.
+      // A first pass lists the cache and reads its snapshot while it looks for the session
+      // files: it needs all three.
       ThreadPool::Batch listing(*pool_);
       if (!cache_ || rebuild || !files_.empty() || !listing.start([&] { listCache(pass); })) {
         pass.listLater = true;
       }
+      const bool startsFromSnapshot = cache_ && !rebuild && !hasScanned_;
+      const auto loadSnapshot = [&] { pass.stored = cache_->loadSnapshot(); };
+      const bool loading = startsFromSnapshot && listing.start(loadSnapshot);
       discoverFiles(pass, rebuild || !hasScanned_ ? nullptr : changed);
+      if (startsFromSnapshot && !loading) loadSnapshot();
       listing.wait();
       if (listing.ranOutOfMemory()) throw std::bad_alloc();
     }
+    if (pass.stored) adoptSnapshot(pass);
     stage_ = RefreshStage::reading;
     planReads(pass);
     {
@@ -183,6 +210,7 @@ Snapshot UsageIndex::run(bool rebuild, const std::vector<std::string>* changed,
     stage_ = RefreshStage::reconciliation;
     dropVanishedAndPrune(pass);
     reconcile(pass);
+    storeSnapshot(pass);
     stage_ = RefreshStage::plans;
     snapshot = attachPlans(pass);
     placed = pass.placed;
@@ -383,12 +411,14 @@ void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
     const Input& input = *job->input;
     if (job->loaded) {
       pass.recombine = true;
+      pass.drift = addDrift(pass.drift, kFileDrift);
       files_[input.id] = IndexedFile{.state = std::move(*job->loaded), .positions = {}, .own = {}};
     }
     if (job->outcome == Job::Outcome::failed) {
       ++pass.snapshot.skipped;
     } else if (job->outcome == Job::Outcome::read) {
       pass.snapshot.readBytes += input.size - job->startOffset;
+      pass.drift = addDrift(pass.drift, input.size - job->startOffset);
       pass.recombine = pass.recombine || job->recombines;
       IndexedFile& file = files_[input.id];
       if (!job->continued) {
@@ -432,16 +462,16 @@ void UsageIndex::dropVanishedAndPrune(Pass& pass) {
   std::erase_if(files_, [&](const auto& entry) { return !pass.seen.contains(entry.first); });
   const bool dropped = files_.size() != before;
   pass.recombine = pass.recombine || dropped;
+  pass.drift = addDrift(pass.drift, kFileDrift * int64_t(before - files_.size()));
   const bool nothingToRemove =
       pass.cached && !pass.cachedTemporary &&
       std::all_of(pass.cached->begin(), pass.cached->end(),
                   [&](uint64_t identity) { return pass.seen.contains(identity); });
-  if ((pass.foldsEveryFile || dropped) && pass.snapshot.skipped == 0 && cache_ &&
-      !nothingToRemove) {
+  if ((pass.firstPass || dropped) && pass.snapshot.skipped == 0 && cache_ && !nothingToRemove) {
     cache_->prune(pass.seen);
   }
   // The folder of an earlier cache format holds nothing this program can read.
-  if (pass.foldsEveryFile && cache_) cache_->removeEarlierFormats();
+  if (pass.firstPass && cache_) cache_->removeEarlierFormats();
   hasScanned_ = true;
 }
 
@@ -452,7 +482,11 @@ void UsageIndex::dropVanishedAndPrune(Pass& pass) {
 // merged into a new list when some are, and by recombining after all when a key repeats.
 // Every change is a new revision.
 void UsageIndex::reconcile(Pass& pass) {
-  if (!pass.recombine && appendNewEvents(pass)) return;
+  // A start from the snapshot that read anything builds the list from every state, as a start
+  // from the per-file states does: events of equal times then stand in the order a fresh read
+  // gives them, which appending to the snapshot's list need not keep.
+  const bool afterSnapshot = pass.adopted && !pass.readOn.empty();
+  if (!pass.recombine && !afterSnapshot && appendNewEvents(pass)) return;
   recombine(pass);
 }
 
@@ -531,6 +565,44 @@ void UsageIndex::recombine(Pass& pass) {
   for (const auto& list : events) pass.placed += list.size();
   events_.replace(std::move(combined.events));
   ++revision_;
+}
+
+// The snapshot becomes the index's state, as if this index had refreshed when it was written:
+// the pass then reads on the files that changed since, loads or reads the files it does not
+// hold, and drops the ones gone, exactly as for an index that stayed in memory. A file keeps
+// its identity only with its provider (the identity is a digest that includes it), so the
+// provider each file's records were checked against is the one discovery finds for it.
+void UsageIndex::adoptSnapshot(Pass& pass) {
+  files_ = std::move(pass.stored->files);
+  events_.replace(std::move(pass.stored->events));
+  pass.stored.reset();
+  ++revision_;
+  pass.foldsEveryFile = false;
+  pass.adopted = true;
+  snapshotDrift_ = 0;
+}
+
+void UsageIndex::storeSnapshot(Pass& pass) {
+  snapshotDrift_ = addDrift(snapshotDrift_, pass.drift);
+  if (!cache_ || snapshotDrift_ < kSnapshotDrift) return;
+  // Tried once per drift, stored or not: a cache that cannot take it is not asked every time.
+  snapshotDrift_ = 0;
+  try {
+    std::vector<PlacedFile> placed;
+    placed.reserve(pass.jobs.size());
+    for (const auto& job : pass.jobs) {
+      if (const auto it = files_.find(job->input->id); it != files_.end()) {
+        placed.push_back(
+            {.identity = it->first, .provider = job->input->provider, .file = &it->second});
+      }
+    }
+    if (const auto bytes = encodeIndexSnapshot(events_.events(), placed)) {
+      cache_->storeSnapshot(*bytes);
+    }
+  } catch (const std::bad_alloc&) {
+    // Only a saving: the refresh itself is complete, and the next start reads on from the
+    // snapshot there is or loads the per-file states.
+  }
 }
 
 // Attach plans: the snapshot gets the Claude Code plan of the status file (read again only

@@ -78,6 +78,11 @@ class UsageIndex {
   bool appendNewEvents(Pass& pass);
   void recombine(Pass& pass);
   Snapshot attachPlans(Pass& pass);
+  // The snapshot of the whole index a first pass starts from when the cache has one
+  // (IndexCache::loadSnapshot, read beside discovery): taken as the index's state.
+  void adoptSnapshot(Pass& pass);
+  // Writes the snapshot once the index has moved far enough from the one on disk.
+  void storeSnapshot(Pass& pass);
   // After running out of memory: forgets every state, so that no half-done pass is built on.
   Snapshot endOutOfMemory();
 
@@ -93,6 +98,10 @@ class UsageIndex {
   SharedEventList events_;
   std::unique_ptr<SessionTree> tree_;  // what the last refresh found, for the next to build on
   uint64_t revision_ = 0;
+  // How far the index has moved from the snapshot on disk, as far as this index knows it: the
+  // bytes read since and a share for each file loaded or dropped; the largest value when it
+  // knows of none.
+  int64_t snapshotDrift_ = INT64_MAX;
   bool hasScanned_ = false;
   ClaudePlanSource claudePlan_;
   std::unique_ptr<ThreadPool> pool_;  // made by the first refresh, its threads as needed

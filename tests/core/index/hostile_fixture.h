@@ -63,14 +63,18 @@ inline std::vector<Event> without(std::vector<Event> events, const std::vector<u
 }
 
 // What in `directory` is not a whole cache file: a temporary file left behind, or a regular
-// "*.counts" file that does not decode. Entries of other kinds (a directory a test planted)
-// are not the cache's to judge. Empty when everything is whole.
+// "*.counts" file or snapshot that does not decode. Entries of other kinds (a directory a test
+// planted) are not the cache's to judge. Empty when everything is whole.
 inline std::string cacheProblems(const std::filesystem::path& directory) {
   std::string problems;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
     const std::string name = entry.path().filename().string();
     if (name.ends_with(".tmp")) problems += "left behind: " + name + "\n";
+    if (name == IndexCache::kSnapshotName && entry.is_regular_file() &&
+        !IndexCache(directory).loadSnapshot()) {
+      problems += "torn: " + name + "\n";
+    }
     if (!name.ends_with(".counts") || !std::filesystem::is_regular_file(entry.symlink_status())) {
       continue;
     }

@@ -250,6 +250,8 @@ TEST_F(HostileHomeTest, WarmCacheOnAReadOnlyMountIsUsedAndLeftAsItWas) {
 TEST_F(HostileHomeTest, CacheEntriesOfOtherKindsAreLeftAlone) {
   home.write(".claude/projects/app/third.jsonl", claudeLine("third", kTime, 7, 7));
   UsageIndex(home.path(), home.cache()).refresh(false);
+  // Without the snapshot of the whole index, the start goes through every file's cache entry.
+  fs::remove(home.cache() / IndexCache::kSnapshotName);
   const auto nameOf = [&](const char* relative, Provider provider) {
     return home.cache() / IndexCache::fileName(Input::of(home / relative, provider)->id);
   };
@@ -312,6 +314,7 @@ TEST_F(HostileHomeTest, TemporaryFilesOfKilledStoresAreRemovedByThePrune) {
   for (const std::string& name : alike) EXPECT_TRUE(fs::exists(home.cache() / name)) << name;
   for (const std::string& name : alike) fs::remove(home.cache() / name);
   EXPECT_EQ(testing::cacheProblems(home.cache()), "");
+  fs::remove(home.cache() / IndexCache::kSnapshotName);
   EXPECT_EQ(std::distance(fs::directory_iterator(home.cache()), {}), 2);
 }
 

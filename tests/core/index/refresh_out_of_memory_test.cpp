@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/index/index_cache.h"
 #include "core/index/usage_index.h"
 #include "tests/core/index/failing_allocator.h"
 #include "tests/support/child_process.h"
@@ -103,10 +104,17 @@ TEST(RefreshOutOfMemoryTest, EachFailedAllocationEndsOnlyItsRefresh) {
         const std::string expected =
             signature(UsageIndex(home.path(), std::nullopt, 4).refresh(false));
         UsageIndex(home.path(), home.cache(), 4).refresh(false);
+        // Each start from the per-file states, which combines them; a start from the snapshot
+        // of the whole index combines nothing.
+        const auto withoutSnapshot = [&] {
+          std::filesystem::remove(home.cache() / IndexCache::kSnapshotName);
+        };
         const Snapshot none;
+        withoutSnapshot();
         UsageIndex measured(home.path(), home.cache(), 4);
         const size_t total = sweep.run(measured, none, SIZE_MAX, expected);
         for (size_t first = 0; first < total; first += std::max<size_t>(1, total / 200)) {
+          withoutSnapshot();
           UsageIndex index(home.path(), home.cache(), 4);
           sweep.run(index, none, first, expected);
         }

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/index/index_cache.h"
 #include "tests/core/index/soak_writer.h"
 
 namespace brimwell {
@@ -124,7 +125,13 @@ TEST(SoakTest, IndexKeepsUpWithWritersAndLosesNothing) {
 
   testing::expectSameEvents(testing::eventsOf(last), testing::eventsOf(cold));
   testing::expectSameEvents(testing::eventsOf(warm), testing::eventsOf(cold));
-  EXPECT_EQ(warm.readBytes, 0);  // every final state is in the cache
+  // The snapshot may be older than the last states: the warm start read on from it.
+  EXPECT_LT(warm.readBytes, cold.readBytes);
+  // Every final state is in the cache: a start from the per-file states reads nothing.
+  std::filesystem::remove(home.cache() / IndexCache::kSnapshotName);
+  const Snapshot fromStates = UsageIndex(home.path(), home.cache()).refresh(false);
+  EXPECT_EQ(fromStates.readBytes, 0);
+  testing::expectSameEvents(testing::eventsOf(fromStates), testing::eventsOf(cold));
   for (const Snapshot* s : {&last, &cold, &warm}) {
     EXPECT_EQ(s->invalid, written.garbage);
     EXPECT_EQ(s->skipped, 0);

@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/index/index_cache.h"
 #include "core/index/indexed_file.h"
 #include "core/index/input.h"
 #include "core/index/thread_pool.h"
@@ -34,10 +35,12 @@ using testing::TempHome;
 constexpr const char* kClaudeFile = ".claude/projects/app/one.jsonl";
 constexpr const char* kCodexFile = ".codex/sessions/2026/12/10/rollout-a.jsonl";
 
-// The files of a cache directory and their bytes.
+// The files of a cache directory and their bytes, but for the snapshot of the whole index:
+// a saving written only once the index has moved far enough from it.
 std::map<std::string, std::string> cacheFiles(const std::filesystem::path& directory) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().filename() == IndexCache::kSnapshotName) continue;
     std::ostringstream bytes;
     bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
     files[entry.path().filename()] = bytes.str();
@@ -298,7 +301,7 @@ TEST_F(UsageIndexTest, SymlinkedRootIsSkippedAndPreventsPruning) {
     UsageIndex index(home.path(), home.cache());
     index.refresh(false);
   }
-  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(home.cache()), {}), 2);
+  ASSERT_EQ(cacheFiles(home.cache()).size(), 2u);
   // Now the Claude root becomes a link: skipped, its files gone from the snapshot, but the
   // cache keeps their states because the refresh skipped something.
   std::filesystem::remove_all(home / ".claude/projects");
@@ -308,7 +311,7 @@ TEST_F(UsageIndexTest, SymlinkedRootIsSkippedAndPreventsPruning) {
   EXPECT_EQ(snapshot.skipped, 1);
   EXPECT_EQ(snapshot.files, 1);
   EXPECT_TRUE(snapshot.incomplete());
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.cache()), {}), 2);
+  EXPECT_EQ(cacheFiles(home.cache()).size(), 2u);
 }
 
 TEST_F(UsageIndexTest, HiddenEntriesAndOtherExtensionsAreIgnored) {
@@ -389,7 +392,7 @@ TEST_F(UsageIndexTest, VanishedFileLosesItsStateAndCacheFile) {
   EXPECT_EQ(snapshot.files, 1);
   EXPECT_EQ(snapshot.events.size(), 2u);
   EXPECT_FALSE(snapshot.plans.contains(Provider::codex));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.cache()), {}), 1);
+  EXPECT_EQ(cacheFiles(home.cache()).size(), 1u);
 }
 
 // A warm start lists the cache once: what that listing shows stale (a state of a file that is
