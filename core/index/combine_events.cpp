@@ -201,7 +201,10 @@ std::vector<std::vector<uint32_t>> Combining::positionsByFile() {
 
 CombinedEvents combineEvents(std::span<const std::span<const Event>> files, ThreadPool* pool,
                              size_t workers) {
-  Combining combining{.files = files, .pool = pool, .workers = workers};
+  Combining combining;
+  combining.files = files;
+  combining.pool = pool;
+  combining.workers = workers;
   combining.findRepeats(combining.numberEvents());
   combining.foldRepeats();
   combining.orderByTime();

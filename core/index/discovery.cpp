@@ -50,6 +50,12 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
   return buffer;
 }
 
+}  // namespace
+
+// The tree's own records live in a named namespace: SessionTree::Impl holds them, and a class
+// with external linkage may not hold a member of a file-local type.
+namespace session_tree {
+
 // One session file of a folder, 32 bytes: its name lies in the folder's `names`, its path is
 // the folder's path and the name. A tree of tens of thousands of files is kept between
 // refreshes, so a file costs no allocation of its own.
@@ -158,6 +164,13 @@ struct Folder {
     }
   }
 };
+
+}  // namespace session_tree
+
+namespace {
+
+using session_tree::File;
+using session_tree::Folder;
 
 // Lists one directory: session files get their metadata, subdirectories become folders that
 // still need listing.
