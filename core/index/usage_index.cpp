@@ -450,7 +450,9 @@ void UsageIndex::dropVanishedAndPrune(Pass& pass) {
 // already when every file was folded); otherwise the new events join it: after its end (in
 // place when it has room, see SharedEventList) when none is earlier than its last event,
 // merged into a new list when some are, and by recombining after all when a key repeats.
-// Every change is a new revision.
+// Every change is a new revision; every change but the append after the end is also a new
+// origin, which tells whoever built something from a list that it can take in the new events
+// instead of going over the whole list again.
 void UsageIndex::reconcile(Pass& pass) {
   if (!pass.recombine && appendNewEvents(pass)) return;
   recombine(pass);
@@ -478,6 +480,7 @@ bool UsageIndex::appendNewEvents(Pass& pass) {
       }
       addedAt = std::move(merged.addedAt);
       events_.replace(std::move(merged.events));
+      origin_ = revision_ + 1;
     }
     ++revision_;
   }
@@ -531,6 +534,7 @@ void UsageIndex::recombine(Pass& pass) {
   for (const auto& list : events) pass.placed += list.size();
   events_.replace(std::move(combined.events));
   ++revision_;
+  origin_ = revision_;
 }
 
 // Attach plans: the snapshot gets the Claude Code plan of the status file (read again only
@@ -539,6 +543,7 @@ void UsageIndex::recombine(Pass& pass) {
 Snapshot UsageIndex::attachPlans(Pass& pass) {
   Snapshot snapshot = std::move(pass.snapshot);
   snapshot.revision = revision_;
+  snapshot.origin = origin_;
   if (auto plan = claudePlan_.load(home_, pass.forgotEverything)) {
     snapshot.plans.set(Provider::claude, *plan);
   }

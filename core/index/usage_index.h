@@ -93,6 +93,7 @@ class UsageIndex {
   SharedEventList events_;
   std::unique_ptr<SessionTree> tree_;  // what the last refresh found, for the next to build on
   uint64_t revision_ = 0;
+  uint64_t origin_ = 0;  // the revision whose list the current one only appended to
   bool hasScanned_ = false;
   ClaudePlanSource claudePlan_;
   std::unique_ptr<ThreadPool> pool_;  // made by the first refresh, its threads as needed

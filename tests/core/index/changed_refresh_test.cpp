@@ -46,17 +46,23 @@ struct Change {
   const char* name;
   // Changes the home and returns the paths (below it) a watch of its folders reports.
   std::function<std::vector<std::string>(const TempHome&)> apply;
+  // Leaves the list as it was or only appends responses after its last one: the list keeps
+  // its origin.
+  bool keepsOrigin = false;
 };
 
 // Each change, told to a refreshed index as the watch reports it, gives the snapshot a fresh
-// index gives, and a whole refresh after it finds nothing more.
+// index gives, and a whole refresh after it finds nothing more. A change that only appends
+// (or changes nothing of the list) keeps its origin, and the earlier list is the first part of
+// the new one; any other is a new origin.
 TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
   const std::vector<Change> changes = {
       {"a response appended",
        [](const TempHome& home) -> std::vector<std::string> {
          home.append(kSession, claudeLine("m9", "2026-12-10T12:00:00.000Z", 40, 4));
          return {kSession};
-       }},
+       },
+       true},
       {"a response appended before the list's last event",
        [](const TempHome& home) -> std::vector<std::string> {
          home.append(kOther, claudeLine("m8", "2026-12-10T08:00:00.000Z", 40, 4));
@@ -67,13 +73,15 @@ TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
          home.write(".codex/sessions/2026/12/11/rollout-b.jsonl",
                     rollout("s-2", "2026-12-11T09:30:00.000Z", 300));
          return {".codex/sessions/2026/12/11"};
-       }},
+       },
+       true},
       {"a new project folder, only its file reported",
        [](const TempHome& home) -> std::vector<std::string> {
          home.write(".claude/projects/new/a/s.jsonl",
                     claudeLine("n1", "2026-12-10T13:00:00.000Z", 5, 5));
          return {".claude/projects/new/a/s.jsonl"};
-       }},
+       },
+       true},
       {"a file truncated and written shorter",
        [](const TempHome& home) -> std::vector<std::string> {
          home.write(kSession, claudeLine("t1", "2026-12-10T10:00:00.000Z", 1, 1));
@@ -108,7 +116,8 @@ TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
        [](const TempHome& home) -> std::vector<std::string> {
          fs::rename(home / ".claude/projects/app", home / ".claude/projects/moved");
          return {".claude/projects/app", ".claude/projects/moved"};
-       }},
+       },
+       true},
       {"a folder moved away and another moved in under its name",
        [](const TempHome& home) -> std::vector<std::string> {
          home.write(".claude/elsewhere/three.jsonl",
@@ -129,7 +138,8 @@ TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
                     claudeLine("h1", "2026-12-10T15:00:00.000Z", 1, 1));
          home.write(".claude/projects/app/notes.txt", "-");
          return {".claude/projects/app/.draft.jsonl", ".claude/projects/app/notes.txt"};
-       }},
+       },
+       true},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
@@ -139,7 +149,7 @@ TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
     home.write(kOther, claudeLine("o1", "2026-12-10T09:00:00.000Z", 3, 3));
     home.write(kRollout, rollout("s-1", "2026-12-10T09:30:00.000Z", 100));
     UsageIndex index(home.path(), home.cache());
-    index.refresh(false);
+    const Snapshot before = index.refresh(false);
 
     std::vector<std::string> paths;
     for (const std::string& relative : change.apply(home)) paths.push_back(home / relative);
@@ -147,6 +157,16 @@ TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
     TempHome fresh;
     const Snapshot expected = UsageIndex(home.path(), fresh.cache()).refresh(false);
     expectSame(changed, expected);
+    EXPECT_NE(changed.origin, 0u);
+    if (change.keepsOrigin) {
+      EXPECT_EQ(changed.origin, before.origin);
+      ASSERT_LE(before.events.size(), changed.events.size());
+      for (size_t i = 0; i < before.events.size(); ++i) {
+        EXPECT_TRUE(sameRecord(changed.events[i], before.events[i])) << "event " << i;
+      }
+    } else {
+      EXPECT_NE(changed.origin, before.origin);
+    }
     const Snapshot whole = index.refresh(false);
     EXPECT_EQ(whole.revision, changed.revision);
     expectSame(whole, expected);
