@@ -278,7 +278,8 @@ void UsageIndex::listCache(Pass& pass) const {
 void UsageIndex::readInParallel(Pass& pass, Reading& reading) {
   if (pass.reads.empty()) return;
   reading.pass = &pass;
-  if (cache_) reading.writer.emplace(*cache_, *pool_);
+  // A refresh that reads one file (a response appended) reads and stores it on this thread.
+  if (cache_) reading.writer.emplace(*cache_, *pool_, pass.reads.size() > 1 ? 2 : 0);
   CacheWriter* writer = reading.writer ? &*reading.writer : nullptr;
   auto reader = [this, &pass, writer] {
     // A reader without the memory for its buffers fails each file it takes, so that the fold,
