@@ -244,6 +244,7 @@ void UsageIndex::planReads(Pass& pass) {
   }
 
   pass.jobs.reserve(inputs.size());
+  pass.seen.reserve(inputs.size());
   for (const Input& input : inputs) {
     if (!pass.seen.insert(input.id).second) continue;
     auto job = std::make_unique<Job>();
@@ -377,6 +378,9 @@ void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writ
 // the newest Codex plan. Progress is reported here.
 void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
   pass.recombine = pass.foldsEveryFile;
+  // The newest plan is copied once, at the end: Codex files come in date order, so nearly
+  // every one would otherwise replace the copy before it.
+  const Plan* newestPlan = nullptr;
   int64_t doneBytes = 0;
   double lastReported = -1.0;
   for (auto& job : pass.jobs) {
@@ -410,8 +414,8 @@ void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
       const FileState& state = it->second.state;
       pass.snapshot.invalid += state.malformed;
       const auto& plan = state.plan;
-      const Instant newest = pass.codexPlan ? pass.codexPlan->observed : Instant::distantPast();
-      if (plan && newest < plan->observed) pass.codexPlan = plan;
+      const Instant newest = newestPlan ? newestPlan->observed : Instant::distantPast();
+      if (plan && newest < plan->observed) newestPlan = &*plan;
     }
     doneBytes += input.size;
     const double fraction = static_cast<double>(doneBytes) / pass.totalBytes;
@@ -420,6 +424,7 @@ void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
       if (progress) progress(fraction);
     }
   }
+  if (newestPlan) pass.codexPlan = *newestPlan;
 }
 
 // Drop vanished files and prune: states of files not found are forgotten, which means
