@@ -34,6 +34,7 @@ struct UsageIndex::Job {
   // Held aside: a warm start plans tens of thousands of jobs, most of which never hold both.
   std::unique_ptr<FileState> loaded;  // a valid state found in the cache
   std::unique_ptr<FileState> state;   // the state after a successful read
+  bool deferStore = false;            // a read on by a few bytes: the cache gets it later
   int64_t startOffset = 0;            // where the read began
   bool continued = false;             // the read went on from the state it started from
   bool recombines = false;            // the combined list must be built again from all states
@@ -47,6 +48,7 @@ struct UsageIndex::Pass {
   // or one asked to rebuild (which has dropped every state before the pass begins).
   bool foldsEveryFile = false;
   bool forgotEverything = false;  // asked to rebuild
+  bool told = false;              // examines only the paths it was told changed
 
   Discovery discovery;
   double totalBytes = 1;
@@ -97,6 +99,10 @@ static_assert(sizeof(uint32_t) == 4);
 // A refresh that placed at least this many events freed the full states they came in (and
 // the buffers they were read or decoded with) on the reader threads.
 constexpr size_t kManyEvents = 16384;
+
+// A refresh told which files changed stores a file that grew by fewer bytes than this, over
+// the refreshes since it was last stored, only at the next whole refresh.
+constexpr int64_t kDeferredStoreBytes = 1 << 20;
 
 // Files one task takes at a time when work on every file is spread over threads.
 constexpr size_t kFilesPerTask = 32;
@@ -183,6 +189,7 @@ Snapshot UsageIndex::run(bool rebuild, const std::vector<std::string>* changed,
     stage_ = RefreshStage::reconciliation;
     dropVanishedAndPrune(pass);
     reconcile(pass);
+    storeDeferred(pass);
     stage_ = RefreshStage::plans;
     snapshot = attachPlans(pass);
     placed = pass.placed;
@@ -215,6 +222,8 @@ void UsageIndex::discoverFiles(Pass& pass, const std::vector<std::string>* chang
   if (changed == nullptr || !tree_ || !tree_->update(*changed)) {
     tree_.reset();  // before the walk: never two trees at once
     tree_ = std::make_unique<SessionTree>(home_, threads_, pool_.get());
+  } else {
+    pass.told = true;
   }
   pass.discovery = tree_->discovery();
   pass.snapshot.skipped = pass.discovery.skipped;
@@ -252,7 +261,13 @@ void UsageIndex::planReads(Pass& pass) {
     const auto known = files_.find(input.id);
     job->known = known != files_.end() ? &known->second : nullptr;
     const bool unchanged = job->known && sameVersion(job->known->state, input);
-    job->storeToCache = cache_ && !unchanged;
+    // Storing a file's whole state again for every response appended to it cost more than
+    // reading the response; a refresh told of the change leaves it to a whole refresh (the
+    // ten-minute one at the latest) unless the bytes not yet stored add up.
+    job->deferStore =
+        pass.told && job->known && job->known->state.size < input.size &&
+        job->known->unstoredBytes + (input.size - job->known->state.size) < kDeferredStoreBytes;
+    job->storeToCache = cache_ && !unchanged && !job->deferStore;
     job->loadFromCache =
         cache_ && !pass.forgotEverything && !job->known && (!cached || cached->contains(input.id));
     if (unchanged) {
@@ -401,6 +416,8 @@ void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
         file.positions.clear();
         file.own.clear();
       }
+      file.unstoredBytes =
+          job->deferStore ? file.unstoredBytes + (input.size - job->startOffset) : 0;
       file.state = std::move(*job->state);
       job->state.reset();
       if (!pass.recombine) {
@@ -541,6 +558,23 @@ void UsageIndex::recombine(Pass& pass) {
   events_.replace(std::move(combined.events));
   ++revision_;
   origin_ = revision_;
+}
+
+// Store what told refreshes left unstored, in a whole refresh: the files' states as the list
+// holds them, on this thread (a few files, once in ten minutes at most).
+void UsageIndex::storeDeferred(Pass& pass) {
+  if (pass.told || !cache_) return;
+  for (auto& [identity, file] : files_) {
+    if (file.unstoredBytes == 0) continue;
+    try {
+      if (auto bytes = encodeFileState(file.fullState(events_.events()))) {
+        cache_->write(identity, *bytes);
+      }
+      file.unstoredBytes = 0;
+    } catch (const std::bad_alloc&) {
+      // Not stored this time: the cache keeps the older state, which a start reads on from.
+    }
+  }
 }
 
 // Attach plans: the snapshot gets the Claude Code plan of the status file (read again only

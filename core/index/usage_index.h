@@ -77,6 +77,8 @@ class UsageIndex {
   // a key repeats), or the list is built again from every state.
   bool appendNewEvents(Pass& pass);
   void recombine(Pass& pass);
+  // Stores the states told refreshes left for a whole refresh to store (planReads).
+  void storeDeferred(Pass& pass);
   Snapshot attachPlans(Pass& pass);
   // After running out of memory: forgets every state, so that no half-done pass is built on.
   Snapshot endOutOfMemory();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/index/index_cache.h"
 #include "core/index/indexed_file.h"
 #include "core/index/usage_index.h"
 #include "tests/support/log_lines.h"
@@ -190,6 +191,43 @@ TEST(ChangedRefreshTest, LooksOnlyAtWhatItIsTold) {
   const Snapshot whole = index.refresh(false);
   EXPECT_EQ(whole.files, 2);
   EXPECT_EQ(whole.events.size(), 3u);
+}
+
+// A told refresh leaves a few appended bytes for the next whole refresh to store; a start
+// from the cache meanwhile reads them on from the older state; many bytes are stored at once.
+TEST(ChangedRefreshTest, AnAppendedResponseIsStoredByTheNextWholeRefresh) {
+  TempHome home;
+  home.write(kSession, claudeLine("m1", "2026-12-10T10:00:01.000Z", 10, 5));
+  UsageIndex index(home.path(), home.cache());
+  index.refresh(false);
+  const IndexCache cache(home.cache());
+  const auto identities = cache.identities();
+  ASSERT_TRUE(identities && identities->size() == 1);
+  const uint64_t identity = *identities->begin();
+  const auto stored = [&] { return cache.load(identity, Provider::claude)->size; };
+  const auto size = [&] { return static_cast<int64_t>(fs::file_size(home / kSession)); };
+  ASSERT_EQ(stored(), size());
+
+  const int64_t before = size();
+  home.append(kSession, claudeLine("m2", "2026-12-10T10:05:00.000Z", 20, 7));
+  index.refreshChanged({home / kSession});
+  EXPECT_EQ(stored(), before) << "left for the whole refresh";
+  TempHome copy;
+  fs::copy(home.cache(), copy.cache(), fs::copy_options::recursive);
+  TempHome fresh;
+  expectSame(UsageIndex(home.path(), copy.cache()).refresh(false),
+             UsageIndex(home.path(), fresh.cache()).refresh(false));
+
+  index.refresh(false);
+  EXPECT_EQ(stored(), size());
+
+  std::string many;
+  for (int i = 0; many.size() < (1u << 20); ++i) {
+    many += claudeLine("b" + std::to_string(i), "2026-12-10T11:00:00.000Z", 1, 1);
+  }
+  home.append(kSession, many);
+  index.refreshChanged({home / kSession});
+  EXPECT_EQ(stored(), size()) << "a megabyte is stored at once";
 }
 
 // The first refresh, and one after a rebuild was asked for, have no walk to build on.
