@@ -17,7 +17,7 @@
 #     append to the new tooltip on the bus, over BRIMWELL_APPENDS appends (20) to a copy of the
 #     500 MB home (the homes given are only read), windows closed;
 # (f) CPU time of that instance while a response is appended every 2 s for
-#     BRIMWELL_APPEND_SECONDS (300).
+#     BRIMWELL_APPEND_SECONDS (300), with its main thread's wake-ups and each thread's share.
 #
 # BRIMWELL_SKIP names the parts to leave out, for measuring one figure again: "d" leaves out
 # the 3 GB home, "ef" the appends, "abc" the starts, "bc" or "c" what follows the starts
@@ -327,6 +327,8 @@ if ! skipped f; then
 say "## (f) CPU while a response is appended every 2 s for ${append_seconds} s (same instance)"
 sleep 5
 ticks_before="$(cpu_ticks "$app")"
+wakeups_before="$(wakeups "$app")"
+threads_before="$(thread_times "$app")"
 say "  from $(date -u +%H:%M:%S) ($(load))"
 end=$(($(now_ms) + append_seconds * 1000))
 count=0
@@ -339,8 +341,12 @@ done
 profile_end
 kill -0 "$app" || fail "Brimwell ended during the appends"
 ticks=$(($(cpu_ticks "$app") - ticks_before))
+woke=$(($(wakeups "$app") - wakeups_before))
 say "  to $(date -u +%H:%M:%S) ($(load))"
 say "CPU during appends: $(cpu_seconds "$ticks") s over ${append_seconds} s, $count appends; resident memory $(rss_mib "$app") MiB"
+say "  $woke wake-ups of its main thread ($(awk -v w="$woke" -v n="$count" 'BEGIN { printf "%.1f", w / n }') per append)"
+join <(echo "$threads_before") <(thread_times "$app") |
+  awk '$5 > $3 { printf "  thread %s %s: %.1f ms\n", $1, $2, ($5 - $3) / 1e6 }'
 fi
 stop
 rm -rf "$home_copy"

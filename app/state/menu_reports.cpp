@@ -13,11 +13,39 @@ MenuReports::MenuReports(std::span<const Event> events, Instant now, const Calen
       quarter(events, rawValue(Period::quarter), std::nullopt, now, calendar),
       timeZone(calendar.zoneId()),
       timestamp(now) {
-  // Reports stop at `now`; an event stamped later (a clock ahead of ours) must be counted
-  // once it is due, so the earliest such time ends the validity of these reports.
+  noteLaterEvents(events);
+}
+
+// Reports stop at `timestamp`; an event stamped later (a clock ahead of ours) must be counted
+// once it is due, so the earliest such time ends the validity of these reports.
+void MenuReports::noteLaterEvents(std::span<const Event> events) {
   for (const Event& event : events) {
-    if (now < event.time && (!nextEvent || event.time < *nextEvent)) nextEvent = event.time;
+    if (timestamp < event.time && (!nextEvent || event.time < *nextEvent)) nextEvent = event.time;
   }
+}
+
+MenuReports MenuReports::updated(const Snapshot& snapshot, Instant now,
+                                 const Calendar& calendar) const {
+  const std::span<const Event> events = snapshot.events.span();
+  const Source built{snapshot.origin, events.size()};
+  // Valid at `now`: the same day and zone, so the same buckets, and no event these reports
+  // left out as later than their `now` has become due, so every event they counted or left
+  // out stays counted or left out.
+  if (source && snapshot.origin != 0 && source->origin == snapshot.origin &&
+      source->events <= events.size() && valid(now, calendar)) {
+    MenuReports next = *this;
+    const std::span<const Event> added = events.subspan(source->events);
+    next.timestamp = now;
+    for (Report* report : {&next.today, &next.week, &next.month, &next.quarter}) {
+      report->add(added, std::nullopt, now);
+    }
+    next.noteLaterEvents(added);
+    next.source = built;
+    return next;
+  }
+  MenuReports rebuilt(events, now, calendar);
+  rebuilt.source = built;
+  return rebuilt;
 }
 
 bool MenuReports::valid(Instant date) const { return valid(date, Calendar::current()); }

@@ -8,6 +8,7 @@
 
 #include "app/state/menu_period.h"
 #include "app/state/period.h"
+#include "core/index/snapshot.h"
 #include "core/model/calendar.h"
 #include "core/model/event.h"
 #include "core/model/instant.h"
@@ -28,12 +29,28 @@ struct MenuReports {
   Instant timestamp;                 // the `now` they were built for
   std::optional<Instant> nextEvent;  // earliest event time after `timestamp`, if any
 
+  // The snapshot list the reports were built over: its origin (Snapshot::origin) and how many
+  // of its events. Absent for reports built over events of no snapshot.
+  struct Source {
+    uint64_t origin = 0;
+    size_t events = 0;
+    friend bool operator==(const Source&, const Source&) = default;
+  };
+  std::optional<Source> source;
+
   // Four empty reports laid out for the current time; what a store shows before any refresh.
   MenuReports() : MenuReports({}, Instant::now()) {}
   // Builds the four reports over `events` (any order) at `now` in the user's current
   // calendar. Expensive for a long history: meant for a background thread.
   MenuReports(std::span<const Event> events, Instant now);
   MenuReports(std::span<const Event> events, Instant now, const Calendar& calendar);
+
+  // The reports of `snapshot`'s events at `now` in `calendar`, with `source` set. When these
+  // reports were built over the first events of the same list (the same origin) and still
+  // hold at `now`, they only take in the events after those: a refresh that appended a
+  // response costs what the response does, not what the history does. Otherwise they are
+  // built over every event. The result is the same either way.
+  MenuReports updated(const Snapshot& snapshot, Instant now, const Calendar& calendar) const;
 
   // Whether the reports still describe the world at `date`: the clock has not gone back,
   // the day has not changed, the time zone is the same and no event that lay in the future
@@ -56,6 +73,10 @@ struct MenuReports {
   Report dashboard(Period period, std::optional<Provider> provider) const;
 
   friend bool operator==(const MenuReports&, const MenuReports&) = default;
+
+ private:
+  // Moves `nextEvent` to the earliest of `events` after `timestamp`, if earlier.
+  void noteLaterEvents(std::span<const Event> events);
 };
 
 }  // namespace brimwell

@@ -23,7 +23,7 @@ RefreshResult RefreshJob::run(const std::function<void(double)>& postProgress) c
   const bool unchanged = previousRevision && *previousRevision == result.snapshot.revision;
   if (!unchanged || !current.valid(result.finished, zone)) {
     try {
-      result.prepared.emplace(result.snapshot.events.span(), result.finished, zone);
+      result.prepared.emplace(current.updated(result.snapshot, result.finished, zone));
     } catch (const std::bad_alloc&) {
       // Nothing may leave the background thread; the store keeps what it shows.
       result.prepared.reset();

@@ -37,9 +37,10 @@ struct RefreshJob {
   std::function<Calendar()> calendar;
 
   // Refreshes, then builds new reports unless the event list is the one the current reports
-  // were built from and they are still valid. `postProgress` receives fractions of an
-  // urgent refresh, each at least 0.04 above the last one it received; it is never called
-  // for other refreshes. Runs on the background thread; blocks until the refresh is done.
+  // were built from and they are still valid; when the refresh only appended to that list,
+  // the current reports take in the appended events (MenuReports::updated). `postProgress` receives
+  // fractions of an urgent refresh, each at least 0.04 above the last one it received; it is never
+  // called for other refreshes. Runs on the background thread; blocks until the refresh is done.
   // Running out of memory while building the reports fails the result as the index fails a
   // refresh: a snapshot with `outOfMemory` set and nothing else.
   RefreshResult run(const std::function<void(double)>& postProgress) const;

@@ -190,7 +190,7 @@ void Store::wakeUp() {
 
 void Store::logsChanged() {
   if (m_preferences.manual()) return;
-  if (m_loading) {
+  if (m_running) {
     m_changeQueued = true;  // the running refresh may have listed the files before the change
     return;
   }
@@ -225,8 +225,10 @@ void Store::refreshIfNeeded() {
 }
 
 void Store::refresh(bool rebuild) {
-  if (m_loading) {
+  if (m_running) {
     m_rebuildRequested = m_rebuildRequested || rebuild;
+    // A refresh of changed paths is no answer to one asked for: it looks at less.
+    m_wholeRequested = m_wholeRequested || !m_loading;
     return;
   }
   m_watch->takeChanges();  // a whole refresh finds them all
@@ -235,11 +237,18 @@ void Store::refresh(bool rebuild) {
 
 void Store::startRefresh(bool rebuild, std::optional<std::vector<std::string>> changed) {
   m_changeQueued = false;  // this refresh sees every change made so far
-  setLoading(true);
-  setRebuilding(rebuild);
-  setProgress(0);
-  // The first load has nothing on screen to keep; its own view shows the progress.
-  if (m_snapshot) m_progressDelay->start(rebuild ? 0 : kProgressDelayMs);
+  m_wholeRequested = false;
+  m_running = true;
+  // A refresh of what the watch saw change is the logs' own news, not something anyone
+  // asked for or waits on: it takes milliseconds, and showing it (`loading` on and off, the
+  // progress timer) would only wake every view and the desktop's menus for nothing.
+  if (!changed) {
+    setLoading(true);
+    setRebuilding(rebuild);
+    setProgress(0);
+    // The first load has nothing on screen to keep; its own view shows the progress.
+    if (m_snapshot) m_progressDelay->start(rebuild ? 0 : kProgressDelayMs);
+  }
 
   RefreshJob job{rebuild,
                  !m_snapshot || rebuild,
@@ -264,6 +273,7 @@ void Store::startRefresh(bool rebuild, std::optional<std::vector<std::string>> c
 }
 
 void Store::publish(RefreshResult result) {
+  m_running = false;
   m_progressDelay->stop();
   setShowRefreshProgress(false);
   setRebuilding(false);
@@ -283,9 +293,17 @@ void Store::publish(RefreshResult result) {
   setLoading(false);
   updateCanExport();
   redrawStatus();
+  startQueued();
+}
+
+// What was asked for while a refresh ran, once it is done: a rebuild, else a whole refresh,
+// else one of what the watch saw change meanwhile.
+void Store::startQueued() {
   if (m_rebuildRequested) {
     m_rebuildRequested = false;
     refresh(true);
+  } else if (m_wholeRequested) {
+    refresh(false);
   } else if (m_changeQueued) {
     refreshChanged();
   }
@@ -294,6 +312,7 @@ void Store::publish(RefreshResult result) {
 // Keeps the snapshot on screen and says so once, not again for every failure that follows
 // (a refresh is tried each minute); the next trigger refreshes as usual.
 void Store::publishFailure() {
+  m_running = false;
   if (!m_refreshFailed) {
     m_refreshFailed = true;
     m_failure = QString::fromUtf8(kRefreshFailure);
@@ -302,18 +321,16 @@ void Store::publishFailure() {
   }
   setLoading(false);
   updateCanExport();
-  if (m_rebuildRequested) {
-    m_rebuildRequested = false;
-    refresh(true);
-  }
+  startQueued();
 }
 
 void Store::reloadReport(std::optional<MenuReports> prepared) {
   if (prepared) {
     m_menuReports = std::move(*prepared);
+  } else if (m_snapshot) {
+    m_menuReports = m_menuReports.updated(*m_snapshot, m_now, m_calendar);
   } else {
-    m_menuReports = MenuReports(m_snapshot ? m_snapshot->events.span() : std::span<const Event>(),
-                                m_now, m_calendar);
+    m_menuReports = MenuReports({}, m_now, m_calendar);
   }
   emit menuReportsChanged();
   emit menuReportChanged();

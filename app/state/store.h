@@ -81,6 +81,8 @@ class Store : public QObject, public QmlSingleton<Store> {
   const std::optional<Snapshot>& snapshot() const { return m_snapshot; }
   bool hasSnapshot() const { return m_snapshot.has_value(); }
   bool loading() const { return m_loading; }
+  // A refresh is running, whether `loading` shows it or not (the watch's refreshes).
+  bool refreshing() const { return m_running; }
   bool rebuilding() const { return m_rebuilding; }
   bool exporting() const { return m_exporting; }
   bool showRefreshProgress() const { return m_showRefreshProgress; }
@@ -160,9 +162,11 @@ class Store : public QObject, public QmlSingleton<Store> {
   // less. For moments when the user is about to look.
   Q_INVOKABLE void refreshIfNeeded();
   // Starts a refresh on the background queue. While one runs a plain refresh is dropped
-  // and a rebuild (`rebuild`: ignore the index cache) runs once after it. A refresh whose
+  // (run once after it when the running one only looks at what the watch saw change) and a
+  // rebuild (`rebuild`: ignore the index cache) runs once after it. A refresh whose
   // snapshot holds what the current one does (same events, plans and counts) and whose
-  // reports still hold publishes nothing: only `loading` comes and goes.
+  // reports still hold publishes nothing: only `loading` comes and goes. The refreshes the
+  // watch starts do not set `loading` at all.
   Q_INVOKABLE void refresh(bool rebuild = false);
   // Installs `prepared`, or reports built now from the snapshot when it is absent, and the
   // matching dashboard report.
@@ -240,6 +244,7 @@ class Store : public QObject, public QmlSingleton<Store> {
   // Aims the timer at plannedWakeUp().
   void armTimer();
   void wakeUp();
+  void startQueued();
   void logsChanged();
   // A refresh of what the watch saw change, or a whole one when it cannot say.
   void refreshChanged();
@@ -285,7 +290,9 @@ class Store : public QObject, public QmlSingleton<Store> {
   bool m_windowShown = true;
   std::optional<Instant> m_notificationCheck;
   QTimer* m_progressDelay = nullptr;  // active while the progress indicator is pending
+  bool m_running = false;             // a refresh is on the queue, shown by `loading` or not
   bool m_rebuildRequested = false;
+  bool m_wholeRequested = false;               // a plain refresh asked for while the watch's one ran
   std::unique_ptr<LogWatch> m_watch;           // the session logs, while refreshing is automatic
   bool m_changeQueued = false;                 // the logs changed while a refresh ran
   Instant m_safetyRefreshed;                   // the timer's last ten-minute refresh, or start()

@@ -3,8 +3,9 @@
 
 namespace brimwell {
 
-CacheWriter::CacheWriter(const IndexCache& cache, ThreadPool& pool) : cache_(cache), batch_(pool) {
-  for (int i = 0; i < 2; ++i) {
+CacheWriter::CacheWriter(const IndexCache& cache, ThreadPool& pool, int writers)
+    : cache_(cache), batch_(pool) {
+  for (int i = 0; i < writers; ++i) {
     if (!batch_.start([this] { run(); })) break;  // with none, submit() writes itself
     ++writers_;
   }

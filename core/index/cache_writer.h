@@ -15,12 +15,13 @@ namespace brimwell {
 
 // Creating and renaming files in one directory serialises in the kernel, so many readers
 // storing at once only wait on each other; two writer threads keep that off their path
-// (more contend, one cannot keep up with eight readers). They are taken from `pool`; when it
-// has none to give, submit() writes on the caller's thread. The destructor waits for every
-// write.
+// (more contend, one cannot keep up with eight readers). They are taken from `pool`, at most
+// `writers` of them; when it has none to give (or none is asked for: one reader writes its
+// few files faster than it could wake a thread), submit() writes on the caller's thread. The
+// destructor waits for every write.
 class CacheWriter {
  public:
-  CacheWriter(const IndexCache& cache, ThreadPool& pool);
+  CacheWriter(const IndexCache& cache, ThreadPool& pool, int writers = 2);
   ~CacheWriter();
   CacheWriter(const CacheWriter&) = delete;
   CacheWriter& operator=(const CacheWriter&) = delete;

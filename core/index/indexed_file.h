@@ -29,6 +29,10 @@ struct IndexedFile {
   // The file's own record of each event whose combined event differs from it, by index in the
   // file, in index order.
   std::vector<std::pair<uint32_t, Event>> own;
+  // Bytes read into the state since the cache last got it: a refresh told a file grew by a
+  // response leaves storing it to a later refresh (see UsageIndex::planReads). The cache's
+  // older state stays a valid place for a start to read on from.
+  int64_t unstoredBytes = 0;
 
   // The file's events, from `list`: the list its positions are for. Replaces `out`.
   void eventsInto(std::span<const Event> list, std::vector<Event>& out) const;

@@ -67,10 +67,14 @@ struct Snapshot {
   ProviderMap<Plan> plans;        // at most one plan per provider
   Instant date = Instant::now();  // when the refresh finished
   uint64_t revision = 0;          // equal revisions of one index mean equal event lists
-  int64_t files = 0;              // distinct session files found
-  int64_t skipped = 0;            // roots not walked, listing errors and failed reads
-  int64_t invalid = 0;            // malformed complete lines over the files found
-  int64_t readBytes = 0;          // bytes read by this refresh
+  // The revision whose list this one continues: every refresh of the index since then only
+  // appended events after the last one, so the list of any snapshot of the same index with
+  // the same origin is the first events of this one, unchanged. 0 for no index's list.
+  uint64_t origin = 0;
+  int64_t files = 0;      // distinct session files found
+  int64_t skipped = 0;    // roots not walked, listing errors and failed reads
+  int64_t invalid = 0;    // malformed complete lines over the files found
+  int64_t readBytes = 0;  // bytes read by this refresh
   // Set when the refresh ran out of memory and ended there. Such a snapshot holds nothing
   // else: whoever shows snapshots keeps the one before it.
   std::optional<RefreshStage> outOfMemory;

@@ -31,9 +31,11 @@ bool ThreadPool::hand(Task task) {
   if (idle_ > 0) {
     handed_.push_back(std::move(task));  // first: a failed push changes nothing
     --idle_;
-    // Every idle thread wakes, so that each handed task finds a thread of its own even when
-    // one of them is slow to get back to waiting.
-    wake_.notify_all();
+    // One thread per task: each idle thread looks at the handed tasks before it waits and
+    // after it wakes, so a task is taken even when the thread woken for it is beaten to it
+    // or another is slow to get back to waiting. Waking every idle thread for each task
+    // cost the refresh of one grown file ten threads' wake-ups for two tasks.
+    wake_.notify_one();
     return true;
   }
   if (threads_.size() >= maxThreads_) return false;

@@ -35,6 +35,7 @@ struct UsageIndex::Job {
   // Held aside: a warm start plans tens of thousands of jobs, most of which never hold both.
   std::unique_ptr<FileState> loaded;  // a valid state found in the cache
   std::unique_ptr<FileState> state;   // the state after a successful read
+  bool deferStore = false;            // a read on by a few bytes: the cache gets it later
   int64_t startOffset = 0;            // where the read began
   bool continued = false;             // the read went on from the state it started from
   bool recombines = false;            // the combined list must be built again from all states
@@ -53,6 +54,7 @@ struct UsageIndex::Pass {
   bool forgotEverything = false;        // asked to rebuild
   std::optional<IndexSnapshot> stored;  // the snapshot on disk, as a first pass found it
   bool adopted = false;                 // the pass started from it
+  bool told = false;                    // examines only the paths it was told changed
 
   Discovery discovery;
   double totalBytes = 1;
@@ -104,6 +106,10 @@ static_assert(sizeof(uint32_t) == 4);
 // A refresh that placed at least this many events freed the full states they came in (and
 // the buffers they were read or decoded with) on the reader threads.
 constexpr size_t kManyEvents = 16384;
+
+// A refresh told which files changed stores a file that grew by fewer bytes than this, over
+// the refreshes since it was last stored, only at the next whole refresh.
+constexpr int64_t kDeferredStoreBytes = 1 << 20;
 
 // Files one task takes at a time when work on every file is spread over threads.
 constexpr size_t kFilesPerTask = 32;
@@ -210,6 +216,7 @@ Snapshot UsageIndex::run(bool rebuild, const std::vector<std::string>* changed,
     stage_ = RefreshStage::reconciliation;
     dropVanishedAndPrune(pass);
     reconcile(pass);
+    storeDeferred(pass);
     storeSnapshot(pass);
     stage_ = RefreshStage::plans;
     snapshot = attachPlans(pass);
@@ -243,6 +250,8 @@ void UsageIndex::discoverFiles(Pass& pass, const std::vector<std::string>* chang
   if (changed == nullptr || !tree_ || !tree_->update(*changed)) {
     tree_.reset();  // before the walk: never two trees at once
     tree_ = std::make_unique<SessionTree>(home_, threads_, pool_.get());
+  } else {
+    pass.told = true;
   }
   pass.discovery = tree_->discovery();
   pass.snapshot.skipped = pass.discovery.skipped;
@@ -272,6 +281,7 @@ void UsageIndex::planReads(Pass& pass) {
   }
 
   pass.jobs.reserve(inputs.size());
+  pass.seen.reserve(inputs.size());
   for (const Input& input : inputs) {
     if (!pass.seen.insert(input.id).second) continue;
     auto job = std::make_unique<Job>();
@@ -279,7 +289,13 @@ void UsageIndex::planReads(Pass& pass) {
     const auto known = files_.find(input.id);
     job->known = known != files_.end() ? &known->second : nullptr;
     const bool unchanged = job->known && sameVersion(job->known->state, input);
-    job->storeToCache = cache_ && !unchanged;
+    // Storing a file's whole state again for every response appended to it cost more than
+    // reading the response; a refresh told of the change leaves it to a whole refresh (the
+    // ten-minute one at the latest) unless the bytes not yet stored add up.
+    job->deferStore =
+        pass.told && job->known && job->known->state.size < input.size &&
+        job->known->unstoredBytes + (input.size - job->known->state.size) < kDeferredStoreBytes;
+    job->storeToCache = cache_ && !unchanged && !job->deferStore;
     job->loadFromCache =
         cache_ && !pass.forgotEverything && !job->known && (!cached || cached->contains(input.id));
     if (unchanged) {
@@ -306,7 +322,8 @@ void UsageIndex::listCache(Pass& pass) const {
 void UsageIndex::readInParallel(Pass& pass, Reading& reading) {
   if (pass.reads.empty()) return;
   reading.pass = &pass;
-  if (cache_) reading.writer.emplace(*cache_, *pool_);
+  // A refresh that reads one file (a response appended) reads and stores it on this thread.
+  if (cache_) reading.writer.emplace(*cache_, *pool_, pass.reads.size() > 1 ? 2 : 0);
   CacheWriter* writer = reading.writer ? &*reading.writer : nullptr;
   auto reader = [this, &pass, writer] {
     // A reader without the memory for its buffers fails each file it takes, so that the fold,
@@ -404,6 +421,9 @@ void UsageIndex::readFile(Job& job, SessionFileReader& reader, CacheWriter* writ
 // the newest Codex plan. Progress is reported here.
 void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
   pass.recombine = pass.foldsEveryFile;
+  // The newest plan is copied once, at the end: Codex files come in date order, so nearly
+  // every one would otherwise replace the copy before it.
+  const Plan* newestPlan = nullptr;
   int64_t doneBytes = 0;
   double lastReported = -1.0;
   for (auto& job : pass.jobs) {
@@ -426,6 +446,8 @@ void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
         file.positions.clear();
         file.own.clear();
       }
+      file.unstoredBytes =
+          job->deferStore ? file.unstoredBytes + (input.size - job->startOffset) : 0;
       file.state = std::move(*job->state);
       job->state.reset();
       if (!pass.recombine) {
@@ -439,8 +461,8 @@ void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
       const FileState& state = it->second.state;
       pass.snapshot.invalid += state.malformed;
       const auto& plan = state.plan;
-      const Instant newest = pass.codexPlan ? pass.codexPlan->observed : Instant::distantPast();
-      if (plan && newest < plan->observed) pass.codexPlan = plan;
+      const Instant newest = newestPlan ? newestPlan->observed : Instant::distantPast();
+      if (plan && newest < plan->observed) newestPlan = &*plan;
     }
     doneBytes += input.size;
     const double fraction = static_cast<double>(doneBytes) / pass.totalBytes;
@@ -449,6 +471,7 @@ void UsageIndex::foldInDiscoveryOrder(Pass& pass, const Progress& progress) {
       if (progress) progress(fraction);
     }
   }
+  if (newestPlan) pass.codexPlan = *newestPlan;
 }
 
 // Drop vanished files and prune: states of files not found are forgotten, which means
@@ -480,7 +503,9 @@ void UsageIndex::dropVanishedAndPrune(Pass& pass) {
 // already when every file was folded); otherwise the new events join it: after its end (in
 // place when it has room, see SharedEventList) when none is earlier than its last event,
 // merged into a new list when some are, and by recombining after all when a key repeats.
-// Every change is a new revision.
+// Every change is a new revision; every change but the append after the end is also a new
+// origin, which tells whoever built something from a list that it can take in the new events
+// instead of going over the whole list again.
 void UsageIndex::reconcile(Pass& pass) {
   // A start from the snapshot that read anything builds the list from every state, as a start
   // from the per-file states does: events of equal times then stand in the order a fresh read
@@ -512,6 +537,7 @@ bool UsageIndex::appendNewEvents(Pass& pass) {
       }
       addedAt = std::move(merged.addedAt);
       events_.replace(std::move(merged.events));
+      origin_ = revision_ + 1;
     }
     ++revision_;
   }
@@ -565,6 +591,24 @@ void UsageIndex::recombine(Pass& pass) {
   for (const auto& list : events) pass.placed += list.size();
   events_.replace(std::move(combined.events));
   ++revision_;
+  origin_ = revision_;
+}
+
+// Store what told refreshes left unstored, in a whole refresh: the files' states as the list
+// holds them, on this thread (a few files, once in ten minutes at most).
+void UsageIndex::storeDeferred(Pass& pass) {
+  if (pass.told || !cache_) return;
+  for (auto& [identity, file] : files_) {
+    if (file.unstoredBytes == 0) continue;
+    try {
+      if (auto bytes = encodeFileState(file.fullState(events_.events()))) {
+        cache_->write(identity, *bytes);
+      }
+      file.unstoredBytes = 0;
+    } catch (const std::bad_alloc&) {
+      // Not stored this time: the cache keeps the older state, which a start reads on from.
+    }
+  }
 }
 
 // The snapshot becomes the index's state, as if this index had refreshed when it was written:
@@ -577,6 +621,7 @@ void UsageIndex::adoptSnapshot(Pass& pass) {
   events_.replace(std::move(pass.stored->events));
   pass.stored.reset();
   ++revision_;
+  origin_ = revision_;
   pass.foldsEveryFile = false;
   pass.adopted = true;
   snapshotDrift_ = 0;
@@ -611,6 +656,7 @@ void UsageIndex::storeSnapshot(Pass& pass) {
 Snapshot UsageIndex::attachPlans(Pass& pass) {
   Snapshot snapshot = std::move(pass.snapshot);
   snapshot.revision = revision_;
+  snapshot.origin = origin_;
   if (auto plan = claudePlan_.load(home_, pass.forgotEverything)) {
     snapshot.plans.set(Provider::claude, *plan);
   }

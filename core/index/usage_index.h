@@ -77,6 +77,8 @@ class UsageIndex {
   // a key repeats), or the list is built again from every state.
   bool appendNewEvents(Pass& pass);
   void recombine(Pass& pass);
+  // Stores the states told refreshes left for a whole refresh to store (planReads).
+  void storeDeferred(Pass& pass);
   Snapshot attachPlans(Pass& pass);
   // The snapshot of the whole index a first pass starts from when the cache has one
   // (IndexCache::loadSnapshot, read beside discovery): taken as the index's state.
@@ -102,6 +104,7 @@ class UsageIndex {
   // bytes read since and a share for each file loaded or dropped; the largest value when it
   // knows of none.
   int64_t snapshotDrift_ = INT64_MAX;
+  uint64_t origin_ = 0;  // the revision whose list the current one only appended to
   bool hasScanned_ = false;
   ClaudePlanSource claudePlan_;
   std::unique_ptr<ThreadPool> pool_;  // made by the first refresh, its threads as needed

@@ -107,6 +107,10 @@ Report::Report(std::span<const Event> events, int days, std::optional<Provider> 
     buckets.reserve(starts.size());
     for (Instant id : starts) buckets.push_back(Bucket{id, {}, {}});
   }
+  add(events, filter, now);
+}
+
+void Report::add(std::span<const Event> events, std::optional<Provider> filter, Instant now) {
   if (buckets.empty()) return;  // only when ICU failed; nothing can be placed
 
   std::vector<Instant> ids;

@@ -40,6 +40,14 @@ struct Report {
   Report(std::span<const Event> events, int days, std::optional<Provider> filter, Instant now,
          const Calendar& calendar);
 
+  // Takes in `events` that followed the report's events in their list, as the constructor
+  // would have had the list ended with them, counting those up to `now`. Gives exactly the
+  // report built over the whole list at `now` (the sums add in the same order) when `now` lies
+  // in the same day as the report's own, is not before it, and no event the report left out
+  // as later than its own `now` lies at or before this one (the caller knows: MenuReports
+  // remembers the earliest). `filter` must be the constructor's. Allocates nothing per event.
+  void add(std::span<const Event> events, std::optional<Provider> filter, Instant now);
+
   // This report narrowed to one provider; unchanged when `provider` is absent.
   Report filtered(std::optional<Provider> provider) const;
 

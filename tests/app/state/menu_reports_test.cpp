@@ -2,15 +2,26 @@
 #include "app/state/menu_reports.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/state/menu_period.h"
+#include "core/index/usage_index.h"
 #include "tests/app/state/state_fixtures.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/temp_home.h"
 
 namespace brimwell {
 namespace {
 
+using testing::claudeLine;
+using testing::codexContextLine;
+using testing::codexMetaLine;
+using testing::codexTokenLine;
 using testing::event;
 using testing::local;
 using testing::newYork;
@@ -108,6 +119,86 @@ TEST(MenuReportsTest, DashboardPicksAndNarrowsAReport) {
   EXPECT_EQ(reports.dashboard(Period::week, Provider::codex),
             reports.week.filtered(Provider::codex));
   EXPECT_EQ(reports.dashboard(Period::week, Provider::codex).total.requests, 1);
+}
+
+// A sequence of refreshes of a real index, each followed by updated reports: they equal the
+// reports built over the whole list after every step, whether the step only appended (and the
+// reports took the new events in) or changed the list some other way, or moved `now` to where
+// the reports no longer hold (and they were built again).
+TEST(MenuReportsTest, UpdatedAfterEachRefreshTheyEqualReportsOfTheWholeList) {
+  using Change = std::function<void(const testing::TempHome&)>;
+  const std::string session = ".claude/projects/app/one.jsonl";
+  const std::string other = ".claude/projects/app/two.jsonl";
+  const std::string rollout = ".codex/sessions/2025/03/04/rollout-a.jsonl";
+  // Local times in New York, which is UTC-5 that day.
+  auto append = [](std::string file, std::string id, std::string utc) -> Change {
+    return [=](const testing::TempHome& home) {
+      home.append(file, claudeLine(id, "2025-03-04T" + utc + ".000Z", 120, 30));
+    };
+  };
+  struct Step {
+    const char* what;
+    Change change;
+    Instant now;
+    bool rebuild = false;
+  };
+  struct Sequence {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const std::vector<Sequence> sequences = {
+      {"responses appended",
+       {{"one", append(session, "a1", "16:00:00"), local(2025, 3, 4, 11, 0, 5)},
+        {"another file", append(other, "a2", "16:10:00"), local(2025, 3, 4, 11, 10, 5)},
+        {"the same hour", append(session, "a3", "16:10:30"), local(2025, 3, 4, 11, 15)},
+        {"only time passing", nullptr, local(2025, 3, 4, 12)},
+        {"a new model",
+         [&](const testing::TempHome& home) {
+           home.append(session,
+                       claudeLine("a4", "2025-03-04T17:01:00.000Z", 5, 5, "claude-haiku-5-5"));
+         },
+         local(2025, 3, 4, 12, 2)}}},
+      {"a response earlier than the last one",
+       {{"appended", append(session, "b1", "16:00:00"), local(2025, 3, 4, 11, 1)},
+        {"earlier", append(other, "b2", "15:30:00"), local(2025, 3, 4, 11, 2)},
+        {"after it", append(other, "b3", "16:05:00"), local(2025, 3, 4, 11, 6)}}},
+      {"a file deleted",
+       {{"appended", append(other, "c1", "16:00:00"), local(2025, 3, 4, 11, 1)},
+        {"deleted", [&](const testing::TempHome& home) { std::filesystem::remove(home / other); },
+         local(2025, 3, 4, 11, 2)},
+        {"appended again", append(session, "c2", "16:05:00"), local(2025, 3, 4, 11, 6)}}},
+      {"a response stamped ahead of now",
+       {{"ahead", append(session, "d1", "17:00:00"), local(2025, 3, 4, 11)},
+        {"still ahead", append(session, "d2", "17:00:01"), local(2025, 3, 4, 11, 30)},
+        {"due", append(session, "d3", "17:30:00"), local(2025, 3, 4, 12, 45)}}},
+      {"the day rolling over",
+       {{"late", append(session, "e1", "04:50:00"), local(2025, 3, 3, 23, 55)},
+        {"after midnight", append(session, "e2", "05:10:00"), local(2025, 3, 4, 0, 15)}}},
+      {"a rebuild",
+       {{"appended", append(session, "f1", "16:00:00"), local(2025, 3, 4, 11, 1)},
+        {"rebuilt", nullptr, local(2025, 3, 4, 11, 2), true},
+        {"appended after it", append(session, "f2", "16:05:00"), local(2025, 3, 4, 11, 6)}}},
+  };
+  for (const Sequence& sequence : sequences) {
+    const testing::TempHome home;
+    home.write(session, claudeLine("m1", "2025-03-03T23:00:00.000Z", 10, 5) +
+                            claudeLine("m2", "2025-03-04T04:00:00.000Z", 20, 7));
+    home.write(other, claudeLine("o1", "2025-02-20T14:00:00.000Z", 3, 3));
+    home.write(rollout, codexMetaLine("s-1") + codexContextLine("gpt-6.2-sol") +
+                            codexTokenLine("2025-03-04T03:30:00.000Z", 100, 10, 100, 10));
+    UsageIndex index(home.path(), std::nullopt);
+    const Snapshot first = index.refresh(false);
+    MenuReports reports = MenuReports().updated(first, local(2025, 3, 3, 23, 50), newYork());
+    for (const Step& step : sequence.steps) {
+      SCOPED_TRACE(std::string(sequence.what) + ": " + step.what);
+      if (step.change) step.change(home);
+      const Snapshot snapshot = index.refresh(step.rebuild);
+      reports = reports.updated(snapshot, step.now, newYork());
+      MenuReports whole(snapshot.events.span(), step.now, newYork());
+      whole.source = MenuReports::Source{snapshot.origin, snapshot.events.size()};
+      ASSERT_EQ(reports, whole);
+    }
+  }
 }
 
 TEST(MenuPeriodTest, RawValuesDescriptionsAndOrder) {

@@ -48,7 +48,7 @@ class StoreFixture : public ::testing::Test {
 
   // Runs the event loop until no refresh is running (and none is about to start).
   void settle() {
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !store->loading(); }, 20'000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !store->refreshing(); }, 20'000));
   }
 
   // A refresh run to its publication.

@@ -27,7 +27,7 @@ TEST(StoreIndexTest, RefreshesTheIndexOfTheHomeAndPicksUpAppendedLines) {
   environment.calendar = testing::newYork;
   Store store(home.cache(), settings, environment);
   const auto settle = [&] {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.loading(); }, 20'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.refreshing(); }, 20'000));
   };
 
   store.start();

@@ -70,7 +70,7 @@ TEST(StoreSoakTest, TheWatchAloneKeepsUpWithWritersAndLosesNothing) {
   const Snapshot cold = UsageIndex(home.path(), std::nullopt).refresh(false);
   ASSERT_EQ(cold.events.size(), static_cast<size_t>(written.claudeEvents + written.codexEvents));
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return store.snapshot()->events.size() == cold.events.size() && !store.loading(); },
+      [&] { return store.snapshot()->events.size() == cold.events.size() && !store.refreshing(); },
       10'000));
   testing::expectSameEvents(testing::eventsOf(*store.snapshot()), testing::eventsOf(cold));
   EXPECT_EQ(store.snapshot()->invalid, written.garbage);

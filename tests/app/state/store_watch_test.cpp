@@ -100,6 +100,33 @@ TEST_F(StoreWatchTest, AChangeRefreshesWhatTheWatchNamed) {
   EXPECT_EQ(toldCount(), 1u);
 }
 
+// A refresh the watch starts is the logs' news, not something anyone waits on: it leaves
+// `loading` and the progress alone. A refresh asked for meanwhile is not dropped (the watch's
+// looks at less): it runs after it, shown as usual.
+TEST_F(StoreWatchTest, TheWatchsRefreshShowsNoLoadingAndOneAskedForMeanwhileRunsAfterIt) {
+  Store& s = makeWatchingStore();
+  s.start();
+  settle();
+  EXPECT_EQ(refreshesAfter([&] { append(); }), 1u) << "the first change after start walks";
+  QSignalSpy loading(&s, &Store::loadingChanged);
+  QSignalSpy shownProgress(&s, &Store::showRefreshProgressChanged);
+  index.close();
+  append();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return index.waiting(); }, 5000));
+  EXPECT_TRUE(s.refreshing());
+  QTest::qWait(500);  // past the delay after which a shown refresh shows its progress
+  EXPECT_EQ(loading.count(), 0);
+  EXPECT_EQ(shownProgress.count(), 0);
+
+  const size_t before = index.calls().size();
+  s.refresh();
+  index.open();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return index.calls().size() == before + 1; }, 5000))
+      << "the refresh asked for runs after the watch's";
+  settle();
+  EXPECT_EQ(loading.count(), 2) << "on and off, for the refresh asked for only";
+}
+
 TEST_F(StoreWatchTest, ChangesDuringARefreshRunExactlyOneMoreAfterIt) {
   Store& s = makeWatchingStore();
   s.start();

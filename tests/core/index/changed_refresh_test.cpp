@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/index/index_cache.h"
 #include "core/index/indexed_file.h"
 #include "core/index/usage_index.h"
 #include "tests/support/log_lines.h"
@@ -46,17 +47,23 @@ struct Change {
   const char* name;
   // Changes the home and returns the paths (below it) a watch of its folders reports.
   std::function<std::vector<std::string>(const TempHome&)> apply;
+  // Leaves the list as it was or only appends responses after its last one: the list keeps
+  // its origin.
+  bool keepsOrigin = false;
 };
 
 // Each change, told to a refreshed index as the watch reports it, gives the snapshot a fresh
-// index gives, and a whole refresh after it finds nothing more.
+// index gives, and a whole refresh after it finds nothing more. A change that only appends
+// (or changes nothing of the list) keeps its origin, and the earlier list is the first part of
+// the new one; any other is a new origin.
 TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
   const std::vector<Change> changes = {
       {"a response appended",
        [](const TempHome& home) -> std::vector<std::string> {
          home.append(kSession, claudeLine("m9", "2026-12-10T12:00:00.000Z", 40, 4));
          return {kSession};
-       }},
+       },
+       true},
       {"a response appended before the list's last event",
        [](const TempHome& home) -> std::vector<std::string> {
          home.append(kOther, claudeLine("m8", "2026-12-10T08:00:00.000Z", 40, 4));
@@ -67,13 +74,15 @@ TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
          home.write(".codex/sessions/2026/12/11/rollout-b.jsonl",
                     rollout("s-2", "2026-12-11T09:30:00.000Z", 300));
          return {".codex/sessions/2026/12/11"};
-       }},
+       },
+       true},
       {"a new project folder, only its file reported",
        [](const TempHome& home) -> std::vector<std::string> {
          home.write(".claude/projects/new/a/s.jsonl",
                     claudeLine("n1", "2026-12-10T13:00:00.000Z", 5, 5));
          return {".claude/projects/new/a/s.jsonl"};
-       }},
+       },
+       true},
       {"a file truncated and written shorter",
        [](const TempHome& home) -> std::vector<std::string> {
          home.write(kSession, claudeLine("t1", "2026-12-10T10:00:00.000Z", 1, 1));
@@ -108,7 +117,8 @@ TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
        [](const TempHome& home) -> std::vector<std::string> {
          fs::rename(home / ".claude/projects/app", home / ".claude/projects/moved");
          return {".claude/projects/app", ".claude/projects/moved"};
-       }},
+       },
+       true},
       {"a folder moved away and another moved in under its name",
        [](const TempHome& home) -> std::vector<std::string> {
          home.write(".claude/elsewhere/three.jsonl",
@@ -129,7 +139,8 @@ TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
                     claudeLine("h1", "2026-12-10T15:00:00.000Z", 1, 1));
          home.write(".claude/projects/app/notes.txt", "-");
          return {".claude/projects/app/.draft.jsonl", ".claude/projects/app/notes.txt"};
-       }},
+       },
+       true},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
@@ -139,7 +150,7 @@ TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
     home.write(kOther, claudeLine("o1", "2026-12-10T09:00:00.000Z", 3, 3));
     home.write(kRollout, rollout("s-1", "2026-12-10T09:30:00.000Z", 100));
     UsageIndex index(home.path(), home.cache());
-    index.refresh(false);
+    const Snapshot before = index.refresh(false);
 
     std::vector<std::string> paths;
     for (const std::string& relative : change.apply(home)) paths.push_back(home / relative);
@@ -147,6 +158,16 @@ TEST(ChangedRefreshTest, EndsWhereAWholeWalkEnds) {
     TempHome fresh;
     const Snapshot expected = UsageIndex(home.path(), fresh.cache()).refresh(false);
     expectSame(changed, expected);
+    EXPECT_NE(changed.origin, 0u);
+    if (change.keepsOrigin) {
+      EXPECT_EQ(changed.origin, before.origin);
+      ASSERT_LE(before.events.size(), changed.events.size());
+      for (size_t i = 0; i < before.events.size(); ++i) {
+        EXPECT_TRUE(sameRecord(changed.events[i], before.events[i])) << "event " << i;
+      }
+    } else {
+      EXPECT_NE(changed.origin, before.origin);
+    }
     const Snapshot whole = index.refresh(false);
     EXPECT_EQ(whole.revision, changed.revision);
     expectSame(whole, expected);
@@ -170,6 +191,43 @@ TEST(ChangedRefreshTest, LooksOnlyAtWhatItIsTold) {
   const Snapshot whole = index.refresh(false);
   EXPECT_EQ(whole.files, 2);
   EXPECT_EQ(whole.events.size(), 3u);
+}
+
+// A told refresh leaves a few appended bytes for the next whole refresh to store; a start
+// from the cache meanwhile reads them on from the older state; many bytes are stored at once.
+TEST(ChangedRefreshTest, AnAppendedResponseIsStoredByTheNextWholeRefresh) {
+  TempHome home;
+  home.write(kSession, claudeLine("m1", "2026-12-10T10:00:01.000Z", 10, 5));
+  UsageIndex index(home.path(), home.cache());
+  index.refresh(false);
+  const IndexCache cache(home.cache());
+  const auto identities = cache.identities();
+  ASSERT_TRUE(identities && identities->size() == 1);
+  const uint64_t identity = *identities->begin();
+  const auto stored = [&] { return cache.load(identity, Provider::claude)->size; };
+  const auto size = [&] { return static_cast<int64_t>(fs::file_size(home / kSession)); };
+  ASSERT_EQ(stored(), size());
+
+  const int64_t before = size();
+  home.append(kSession, claudeLine("m2", "2026-12-10T10:05:00.000Z", 20, 7));
+  index.refreshChanged({home / kSession});
+  EXPECT_EQ(stored(), before) << "left for the whole refresh";
+  TempHome copy;
+  fs::copy(home.cache(), copy.cache(), fs::copy_options::recursive);
+  TempHome fresh;
+  expectSame(UsageIndex(home.path(), copy.cache()).refresh(false),
+             UsageIndex(home.path(), fresh.cache()).refresh(false));
+
+  index.refresh(false);
+  EXPECT_EQ(stored(), size());
+
+  std::string many;
+  for (int i = 0; many.size() < (1u << 20); ++i) {
+    many += claudeLine("b" + std::to_string(i), "2026-12-10T11:00:00.000Z", 1, 1);
+  }
+  home.append(kSession, many);
+  index.refreshChanged({home / kSession});
+  EXPECT_EQ(stored(), size()) << "a megabyte is stored at once";
 }
 
 // The first refresh, and one after a rebuild was asked for, have no walk to build on.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 
 #include "allocation_counter.h"
 #include "core/model/iso_time.h"
@@ -228,6 +230,85 @@ TEST(ReportTest, AgreesWithANaiveCountAndNarrowingAgreesWithFiltering) {
 
     for (Provider p : allProviders) {
       EXPECT_EQ(Report(events, days, p, now, newYork()), all.filtered(p)) << rawValue(p);
+    }
+  }
+}
+
+// A report that takes in the events appended to its list, at a later `now` of the same day,
+// equals the report built over the whole list then, after every step: each sum adds the same
+// events in the same order.
+TEST(ReportTest, TakingInAppendedEventsEqualsBuildingOverTheWholeList) {
+  const Calendar& calendar = newYork();
+  const Instant now = at("2026-11-01T13:17:05.25-05:00");  // a day of 25 hours
+  const std::vector<Event> shuffled = randomEvents(calendar, now, 1000);
+  std::vector<Event> sorted = shuffled;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Event& a, const Event& b) { return a.time < b.time; });
+  auto countUpTo = [&](Instant time) {
+    return static_cast<size_t>(
+        std::upper_bound(sorted.begin(), sorted.end(), time,
+                         [](Instant t, const Event& e) { return t < e.time; }) -
+        sorted.begin());
+  };
+
+  struct Step {
+    size_t events;  // the list's length
+    Instant now;
+  };
+  struct Case {
+    const char* what;
+    const std::vector<Event>* list;
+    std::vector<Step> steps;
+  };
+  std::vector<Case> cases;
+  {
+    // Each response appended as it happens, `now` its own time (counted: not after `now`).
+    const Instant morning = calendar.addingHours(calendar.startOfDay(now), 8);
+    std::vector<Step> steps = {{countUpTo(morning), morning}};
+    for (size_t i = steps[0].events; i < countUpTo(now); ++i)
+      steps.push_back({i + 1, sorted[i].time});
+    cases.push_back({"one response at a time", &sorted, std::move(steps)});
+  }
+  {
+    // Bursts, each taken in halfway to the response after it.
+    std::vector<Step> steps;
+    for (size_t end = countUpTo(calendar.startOfDay(now)); end < countUpTo(now); end += 7) {
+      const Instant last = sorted[end - 1].time;
+      steps.push_back({end, last.advanced((sorted[end].time.seconds - last.seconds) / 2)});
+    }
+    cases.push_back({"bursts", &sorted, std::move(steps)});
+  }
+  {
+    // Responses stamped ahead of `now` stay out while `now` has not reached them.
+    const size_t upToNow = countUpTo(now);
+    const Instant ahead = sorted[upToNow].time;
+    ASSERT_LT(ahead, calendar.startOfDay(calendar.addingDays(now, 1)));
+    cases.push_back({"stamped ahead of now",
+                     &sorted,
+                     {{upToNow + 1, now},
+                      {upToNow + 1, now.advanced((ahead.seconds - now.seconds) / 2)},
+                      {upToNow + 4, ahead.advanced(-0.001)}}});
+  }
+  // A list in no order: older days, days before the period and later times mixed.
+  cases.push_back({"a list in no order", &shuffled, {{0, now}, {1, now}, {400, now}, {1000, now}}});
+
+  for (const Case& c : cases) {
+    ASSERT_GE(c.steps.size(), 2u) << c.what;
+    const std::span<const Event> list(*c.list);
+    for (int days : {1, 7, 30, 90, 0}) {
+      for (std::optional<Provider> filter :
+           {std::optional<Provider>(), std::optional(Provider::claude)}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(days) + " days" +
+                     (filter ? ", Claude only" : ""));
+        Report report(list.first(c.steps[0].events), days, filter, c.steps[0].now, calendar);
+        for (size_t i = 1; i < c.steps.size(); ++i) {
+          const Step& step = c.steps[i];
+          report.add(list.subspan(c.steps[i - 1].events, step.events - c.steps[i - 1].events),
+                     filter, step.now);
+          ASSERT_EQ(report, Report(list.first(step.events), days, filter, step.now, calendar))
+              << "step " << i;
+        }
+      }
     }
   }
 }
