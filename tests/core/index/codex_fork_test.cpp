@@ -29,7 +29,7 @@ std::string isoTime(int64_t ms) {
   const time_t seconds = ms / 1000;
   struct tm t {};
   gmtime_r(&seconds, &t);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.tm_year + 1900,
                 t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, int(ms % 1000));
   return text;

@@ -98,7 +98,9 @@ TEST(IndexSnapshotTest, ChangesSinceTheSnapshotGiveTheColdResult) {
     UsageIndex(home.path(), home.cache()).refresh(false);
     c.change(home);
     const Snapshot warm = UsageIndex(home.path(), home.cache()).refresh(false);
-    if (c.readBytes >= 0) EXPECT_EQ(warm.readBytes, c.readBytes);
+    if (c.readBytes >= 0) {
+      EXPECT_EQ(warm.readBytes, c.readBytes);
+    }
     expectLikeAColdRead(home, warm);
     EXPECT_EQ(testing::cacheProblems(home.cache()), "");
   }
