@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the formatting, runs the fuzz targets briefly, builds the core
 # alone (proving it links no Qt) and runs its tests, then builds and runs every test under the
-# dev and asan presets; where dpkg-deb is present, it builds the Debian package from the
-# release preset and checks it. Ends with the wall and CPU time of each stage.
+# ci preset (the release build with the tests) and the asan preset; where dpkg-deb is present,
+# it makes the Debian package from the ci tree just tested and checks it. Ends with the wall
+# and CPU time of each stage.
 #
 #   bash scripts/test.sh
 set -euo pipefail
@@ -29,20 +30,20 @@ preset() {
   ctest --preset "$1"
 }
 
-# The Debian package from the release tree, and its check.
+# The Debian package from the ci tree (built and tested by then), and its check.
 package() {
-  bash scripts/package.sh >/dev/null
+  bash scripts/package.sh ci >/dev/null
   local version id
-  version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)"
+  version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/ci/CMakeCache.txt)"
   id="$(sed -n 's/.*productID\[\] = "\([^"]*\)".*/\1/p' app/product.h)"
-  bash tests/packaging/check-deb.sh build/release/brimwell_"$version"_*.deb "$id" "$version"
+  bash tests/packaging/check-deb.sh build/ci/brimwell_"$version"_*.deb "$id" "$version"
 }
 
 export -f preset package
 stage format bash scripts/check-format.sh
 # Every fuzz target for a few seconds from its seeds: a quick check for regressions.
 stage fuzz bash fuzz/run.sh 5
-for name in core-only dev asan; do
+for name in core-only ci asan; do
   stage "$name" bash -c 'preset "$1"' preset "$name"
 done
 if command -v dpkg-deb >/dev/null; then
