@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the formatting, runs the fuzz targets briefly, builds the core
-# alone (proving it links no Qt) and runs its tests, then builds and runs every test under the
+# alone (proving it neither includes nor links Qt), then builds and runs every test under the
 # ci preset (the release build with the tests) and the asan preset; where dpkg-deb is present,
 # it makes the Debian package from the ci tree just tested and checks it. Ends with the wall
 # and CPU time of each stage.
@@ -39,11 +39,21 @@ package() {
   bash tests/packaging/check-deb.sh build/ci/brimwell_"$version"_*.deb "$id" "$version"
 }
 
-export -f preset package
+# The core alone, configured without Qt: the library and a program linking it (the home
+# generator), which proves it neither includes nor links Qt. Its tests run in the ci and asan
+# trees, whose core test programs link no Qt either, so building them a third time here would
+# only cost time.
+core_alone() {
+  cmake --preset core-only >/dev/null
+  cmake --build --preset core-only --target brimwell_core generate_home
+}
+
+export -f preset package core_alone
 stage format bash scripts/check-format.sh
 # Every fuzz target for a few seconds from its seeds: a quick check for regressions.
 stage fuzz bash fuzz/run.sh 5
-for name in core-only ci asan; do
+stage core-only bash -c core_alone
+for name in ci asan; do
   stage "$name" bash -c 'preset "$1"' preset "$name"
 done
 if command -v dpkg-deb >/dev/null; then
