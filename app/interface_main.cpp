@@ -74,7 +74,7 @@ bool platformGiven(const std::vector<std::string_view>& arguments) {
 
 int main(int argc, char** argv) {
   keepCommandName(argc > 0 ? argv[0] : nullptr);
-  brimwell::setUpAllocator();
+  brimwell::setUpResidentAllocator();
   const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
   if (!platformGiven(arguments) && !brimwell::displayReachable()) {
     std::fputs(

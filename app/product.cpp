@@ -41,6 +41,13 @@ void setUpAllocator() {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
+void setUpResidentAllocator() {
+  setUpAllocator();
+  // Two heaps: after the first refresh of a 3 GB home the closed app holds about 100 MiB
+  // instead of 104, for a first refresh about 15 % slower (threads share a heap's lock).
+  mallopt(M_ARENA_MAX, 2);
+}
+
 QString shortVersion(const char* declared) {
   if (declared == nullptr || *declared == '\0') return QStringLiteral("1.0");
   return QString::fromUtf8(declared);

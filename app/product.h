@@ -31,6 +31,11 @@ std::filesystem::path indexCacheDirectory();
 // main, before any thread starts.
 void setUpAllocator();
 
+// setUpAllocator(), and fewer heaps for the process that stays resident all day: glibc gives
+// each refresh thread a heap of its own, and the long-lived pieces a refresh leaves (file
+// states, the session tree) keep pages of every one of them resident for good.
+void setUpResidentAllocator();
+
 // The short version the build declares (CMake's PROJECT_VERSION), as the settings' footer
 // shows it.
 QString shortVersion();
