@@ -9,7 +9,7 @@ set -euo pipefail
 
 build_packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git lld
   # core libraries
   libsimdjson-dev libboost-json1.81-dev libssl-dev libicu-dev libxxhash-dev libzstd-dev
   # interface, and what the program loads at run time: its QML modules and its font
