@@ -292,7 +292,7 @@ class Store : public QObject, public QmlSingleton<Store> {
   QTimer* m_progressDelay = nullptr;  // active while the progress indicator is pending
   bool m_running = false;             // a refresh is on the queue, shown by `loading` or not
   bool m_rebuildRequested = false;
-  bool m_wholeRequested = false;               // a plain refresh asked for while the watch's one ran
+  bool m_wholeRequested = false;               // a whole refresh asked for during the watch's
   std::unique_ptr<LogWatch> m_watch;           // the session logs, while refreshing is automatic
   bool m_changeQueued = false;                 // the logs changed while a refresh ran
   Instant m_safetyRefreshed;                   // the timer's last ten-minute refresh, or start()
